@@ -1,0 +1,43 @@
+#pragma once
+// ktv-batch: the command line for administrators and scheduled jobs. Every command calls the
+// same operations the windows use, prints a one-line summary and returns non-zero on failure.
+#include "core/context.h"
+#include "core/scripted_dialogs.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+
+namespace ktv::batch {
+
+struct Env {
+    ConsoleDialogs dialogs;
+    Context ctx;
+    QHash<QString, QString> options; // --name value (flags hold "1")
+    QStringList args;                // positional words after the command name
+
+    explicit Env(const QString &workDir) : ctx(dialogs, workDir) {}
+    QString opt(const QString &name, const QString &def = {}) const
+    {
+        return options.value(name, def);
+    }
+    bool flag(const QString &name) const { return options.contains(name); }
+    // Opens the main connection from the connection options; with selectDb also selects
+    // --database. Prints the error and returns false on failure.
+    bool connect(bool selectDb = true);
+};
+
+struct Command {
+    QString name;  // first word(s), e.g. "schema create"
+    QString usage; // one line of help
+    std::function<int(Env &)> run;
+};
+
+// Each topic file adds its commands here.
+void addVersionCommands(QList<Command> &out);
+void addSchemaCommands(QList<Command> &out);
+void addDemoCommands(QList<Command> &out);
+void addUserCommands(QList<Command> &out);
+void addPrintCommands(QList<Command> &out);
+
+} // namespace ktv::batch

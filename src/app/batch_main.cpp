@@ -1,0 +1,127 @@
+#include "batch/batch.h"
+
+#include "core/sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+
+using namespace ktv;
+using namespace ktv::batch;
+
+bool Env::connect(bool selectDb)
+{
+    ctx.st.CSERVER = opt(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    ctx.st.CPORT = opt(QStringLiteral("port"), QStringLiteral("3306")).toInt();
+    ctx.st.CUSER = opt(QStringLiteral("user"), QStringLiteral("ktv"));
+    ctx.st.CPASSWORD = qEnvironmentVariable("KTV_DB_PASSWORD");
+    ctx.st.CDATABASE = opt(QStringLiteral("database"), QStringLiteral("kordax_prod"));
+    ctx.st.LDEV = ctx.st.CDATABASE != QLatin1String("kordax_prod");
+    ctx.netphoneDb = opt(QStringLiteral("netphone-database"), QStringLiteral("netphone"));
+    ctx.ticketDbOverride = opt(QStringLiteral("ticket-database"));
+    if (!SQL_CONNECT(ctx))
+        return false;
+    if (selectDb) {
+        SQL_DATABASE_CONNECT(ctx);
+        Result r = ctx.OSERVER ? ctx.OSERVER->query(QStringLiteral("SELECT DATABASE()"))
+                               : Result::failure(2006, QString());
+        if (r.error() || r.row(1).str(QStringLiteral("DATABASE()")).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+namespace ktv::batch {
+
+void addVersionCommands(QList<Command> &out)
+{
+    out.append({QStringLiteral("version"), QStringLiteral("version    prints the program version"),
+                [](Env &) {
+                    std::printf("ktv-batch %s\n", KTV_VERSION);
+                    return 0;
+                }});
+}
+
+} // namespace ktv::batch
+
+static QList<Command> commands()
+{
+    QList<Command> out;
+    addVersionCommands(out);
+    addSchemaCommands(out);
+    addDemoCommands(out);
+    addUserCommands(out);
+    addPrintCommands(out);
+    return out;
+}
+
+static void usage(const QList<Command> &cmds)
+{
+    std::printf("usage: ktv-batch [options] COMMAND [arguments]\n\n"
+                "connection options (the password comes from KTV_DB_PASSWORD):\n"
+                "  --host H  --port P  --user U  --database D\n"
+                "  --netphone-database N  --ticket-database T  --workdir DIR\n\ncommands:\n");
+    for (const Command &c : cmds)
+        std::printf("  %s\n", c.usage.toUtf8().constData());
+}
+
+int main(int argc, char **argv)
+{
+    // Page rendering needs fonts and QPainter, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QList<Command> cmds = commands();
+
+    QStringList words;
+    QHash<QString, QString> options;
+    const QStringList argl = app.arguments();
+    for (int i = 1; i < argl.size(); ++i) {
+        const QString &a = argl[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            usage(cmds);
+            return 0;
+        }
+        if (a.startsWith(QLatin1String("--"))) {
+            QString name = a.mid(2);
+            int eq = name.indexOf(QLatin1Char('='));
+            if (eq >= 0) {
+                options.insert(name.left(eq), name.mid(eq + 1));
+            } else if (i + 1 < argl.size() && !argl[i + 1].startsWith(QLatin1String("--"))) {
+                options.insert(name, argl[++i]);
+            } else {
+                options.insert(name, QStringLiteral("1"));
+            }
+        } else {
+            words << a;
+        }
+    }
+    if (options.contains(QStringLiteral("password"))) {
+        std::fprintf(stderr, "ktv-batch: the password is read from KTV_DB_PASSWORD only\n");
+        return 2;
+    }
+    if (words.isEmpty()) {
+        usage(cmds);
+        return 2;
+    }
+    // Longest command name that matches the leading words.
+    const Command *found = nullptr;
+    int used = 0;
+    for (const Command &c : cmds) {
+        QStringList cw = c.name.split(QLatin1Char(' '));
+        if (cw.size() <= words.size() && words.mid(0, cw.size()) == cw && cw.size() > used) {
+            found = &c;
+            used = int(cw.size());
+        }
+    }
+    if (!found) {
+        std::fprintf(stderr, "ktv-batch: unknown command: %s\n",
+                     words.join(QLatin1Char(' ')).toUtf8().constData());
+        return 2;
+    }
+    Env env(options.value(QStringLiteral("workdir"), QDir::currentPath()));
+    env.options = options;
+    env.args = words.mid(used);
+    return found->run(env);
+}

@@ -1,0 +1,31 @@
+#include "core/context.h"
+#include "core/scripted_dialogs.h"
+#include "core/startup.h"
+#include "ui/core/main_window.h"
+#include "ui/core/qt_dialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+int main(int argc, char **argv)
+{
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QString workDir = qEnvironmentVariable("KTV_WORKDIR", QDir::currentPath());
+    // The monthly PDF run needs no display.
+    if (first == QLatin1String("CreateMonthlyPdf")) {
+        QCoreApplication app(argc, argv);
+        ktv::ConsoleDialogs dialogs;
+        ktv::Context ctx(dialogs, workDir);
+        ktv::startProgram(ctx, first);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    ktv::ui::QtDialogs dialogs(QStringLiteral("Nuvra Selvio 3.8"));
+    ktv::Context ctx(dialogs, workDir);
+    ktv::startProgram(ctx, first);
+    ktv::ui::MainWindow w(ctx);
+    w.showMaximized();
+    w.start();
+    return app.exec();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The context every operation takes first: program state, connections, working folder,
+// settings and the dialogs implementation. No hidden globals.
+#include "core/db_connection.h"
+#include "core/dialogs.h"
+#include "core/program_state.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace ktv {
+
+class Context {
+public:
+    Context(Dialogs &dialogs, const QString &workDir);
+    ~Context();
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+
+    ProgramState st;
+
+    Dialogs &dialogs() { return *dialogs_; }
+    void setDialogs(Dialogs &d) { dialogs_ = &d; }
+
+    // The working folder; relative program paths ("Rendszer\\Bank.dat") resolve below it.
+    const QString &workDir() const { return workDir_; }
+    QString path(const QString &relative) const;
+
+    // "ktv.ini" beside the program (in the working folder). Re-read on every call.
+    std::unique_ptr<QSettings> ini() const;
+    QString iniPath() const;
+    // Per-user preferences (the original kept them in the registry).
+    std::unique_ptr<QSettings> userSettings() const;
+    // Tests and parallel runs keep their per-user preferences apart.
+    void setUserSettingsFile(const QString &file) { userSettingsFile_ = file; }
+
+    // OSERVER: the main connection, null while closed.
+    std::unique_ptr<Connection> OSERVER;
+    // OTICKETSERVER: opened for one statement at a time.
+    std::unique_ptr<Connection> OTICKETSERVER;
+
+    // Names of the telephone-exchange and ticketing databases on the main server; settings so
+    // that each test run can have its own.
+    QString netphoneDb = QStringLiteral("netphone");
+    QString ticketDbOverride; // when set, replaces the Database key of ktv.ini
+
+    ConnectionSettings mainSettings() const;
+
+    // GETPASSWDFORSUDO of the rights subsystem: asks the administrator's password again and
+    // sets st.LSUDO. Until it is installed, administrators cannot confirm.
+    std::function<void()> confirmAdminPassword;
+
+    // Called by LOGOUT after the connection is closed, so the windows can react.
+    std::function<void()> onLogout;
+    bool inLogout = false;
+
+private:
+    Dialogs *dialogs_;
+    QString workDir_;
+    QString userSettingsFile_;
+};
+
+// Converts a Windows path of the original layout to one below the working folder:
+// "Xml\\KSA" -> "Xml/KSA", "C:\\Bank" -> "Bank", "\\PDF_SZAMLAK" -> "PDF_SZAMLAK".
+QString localPath(const QString &windowsPath);
+
+} // namespace ktv

@@ -1,0 +1,106 @@
+#include "ui/core/main_menu_table.h"
+
+namespace ktv::ui {
+
+const QList<MenuEntry> &mainMenuTable()
+{
+    static const QList<MenuEntry> table = {
+        {"&NAPI MUNKA", 0, "Csoportos befizetések", "CSOPBEFIZ", ""},
+        {"&NAPI MUNKA", 0, "Csoportos befizetések ÚJ!", "CSOPBEFIZNEW", ""},
+        {"&NAPI MUNKA", 0, "Befiz.Nyomt. ÚJ!", "RBEFIZNEW", ""},
+        {"&NAPI MUNKA", 0, "---", "", ""},
+        {"&NAPI MUNKA", 0, "Csoportos számla készítés", "CSOPSZLAKESZ", "invoicing"},
+        {"&NAPI MUNKA", 0, "---", "", ""},
+        {"&NAPI MUNKA", 0, "Havi PDF számlák generálása", "CREATEMONTHLYPDF", "invoicing"},
+        {"&NAPI MUNKA", 0, "---", "", ""},
+        {"&NAPI MUNKA", 0, "---", "", ""},
+        {"&NAPI MUNKA", 0, "Jelszó csere", "JELSZOCSERE", ""},
+
+        {"&TÖRZSEK", 0, "Települések", "TELEPULES", ""},
+        {"&TÖRZSEK", 0, "Közterület típusok", "KOZT_TIPUS", ""},
+        {"&TÖRZSEK", 0, "Utcák", "UTCA", ""},
+        {"&TÖRZSEK", 0, "Pénzintézetek", "BANK", ""},
+        {"&TÖRZSEK", 0, "Termékek", "CIKK", ""},
+        {"&TÖRZSEK", 0, "Telefonszámok", "TELSZAM", ""},
+        {"&TÖRZSEK", 0, "Boxok, kártyák típusa", "BOX", ""},
+        {"&TÖRZSEK", 0, "Digitális eszközök", "DIGITS", ""},
+        {"&TÖRZSEK", 0, "Adóság kezelés", "RECUP_INIT", ""},
+
+        {"&RIPORTOK", 0, "Számlák listája", "RSZLALISTA", ""},
+        {"&RIPORTOK", 0, "Ki nem nyomtatott számlák listája", "RSZLANONYOMTATVA", ""},
+        {"&RIPORTOK", 0, "Kinek nem készült számla", "RNINCSSZLA", ""},
+        {"&RIPORTOK", 0, "Előfizetők, díjcsomagok", "RUGYFDIJCSOM", ""},
+        {"&RIPORTOK", 0, "Számlák száma, csomagok szerint", "RSZLAKSZAMA", ""},
+        {"&RIPORTOK", 0, "Lejáró díjcsomagok", "RDIJLEJAR", ""},
+        {"&RIPORTOK", 0, "Befizetések:", "", ""},
+        {"&RIPORTOK", 1, "Befizetések (új)", "RBEFIZNEW", ""},
+        {"&RIPORTOK", 0, "---", "", ""},
+        {"&RIPORTOK", 0, "Egyenleg adatok:", "", ""},
+        {"&RIPORTOK", 1, "Egyenleg közlő", "REGYENLEG", ""},
+        {"&RIPORTOK", 1, "Részletes egyenleg közlő", "REGYENLEG:R", ""},
+        {"&RIPORTOK", 0, "---", "", ""},
+        {"&RIPORTOK", 0, "Felszólítás", "RFELSZ", ""},
+        {"&RIPORTOK", 0, "---", "", ""},
+        {"&RIPORTOK", 0, "Fogyasztási statisztikák:", "", ""},
+        {"&RIPORTOK", 1, "Díjcsomagok", "RDIJCSOM", ""},
+        {"&RIPORTOK", 1, "Program csomagok", "RPROGCSOM", ""},
+        {"&RIPORTOK", 1, "Díjcsomagok településenként", "RDIJCSFALU", ""},
+        {"&RIPORTOK", 1, "MKSZ adatszolgáltatás", "RDIJCSFALU1", ""},
+        {"&RIPORTOK", 1, "Fogyasztási statisztika", "RFOGYSTAT", ""},
+        {"&RIPORTOK", 1, "Telefon limit túllépés", "RTELLIMIT", ""},
+        {"&RIPORTOK", 1, "Részletes telefon számla", "RTELSZLARESZLETES", ""},
+        {"&RIPORTOK", 1, "Adott szolgáltatást kik vesznek igénybe", "RSZOLGVAL", ""},
+        {"&RIPORTOK", 0, "---", "", ""},
+        {"&RIPORTOK", 0, "Eseménynapló", "NAPLO", ""},
+        {"&RIPORTOK", 0, "---", "", ""},
+        {"&RIPORTOK", 0, "Postai feladójegyzék...", "REP_POSTAIFELADOJEGYZEK", ""},
+        {"&RIPORTOK", 0, "---", "", ""},
+
+        {"&BANKI KAPCSOLATOK", 0, "Ugiro TKSZ", "UGIROTKSZ", ""},
+        {"&BANKI KAPCSOLATOK", 0, "---", "", ""},
+        {"&BANKI KAPCSOLATOK", 0, "Ugiro lista", "UGIROLISTA", ""},
+        {"&BANKI KAPCSOLATOK", 0, "TKSZ ügyféltörzs frissítés", "UGIROUGYFEL", ""},
+
+        {"&INFO", 0, "Névjegy", "KESZITETTE", ""},
+        {"&INFO", 0, "Kézikönyv [F1]", "HELP", ""},
+        {"&INFO", 0, "---", "", ""},
+        {"&INFO", 0, "Levél a szerzőnek...", "MAILTO", ""},
+        {"&INFO", 0, "---", "", ""},
+        {"&INFO", 0, "Ip cím", "IPINFO", ""},
+        {"&INFO", 0, "Szabad hely", "SZABADHELY", ""},
+        {"&INFO", 0, "---", "", ""},
+        {"&INFO", 0, "Greenwich-i idő", "GMT", ""},
+        {"&INFO", 0, "WorkGroup és a számítógép neve", "WORKGROUP", ""},
+        {"&INFO", 0, "---", "", ""},
+        {"&INFO", 0, "Esemény (alert)", "WINEVENTSALERT", ""},
+        {"&INFO", 0, "---", "", ""},
+        {"&INFO", 0, "SQL debug ki-,bekapcsolása", "SWITCHSQLDEBUG", ""},
+
+        {"Adóhatósági ellenőrzési adatszolgáltatás", 0, "Adóhatósági ellenőrzési adatszolgáltatás",
+         "NAV", ""},
+
+        {"Kampány", 0, "Hűség kampány legyűjtése", "KAMPANY", ""},
+        {"Kampány", 0, "Hűség kampány feldolgozása", "HUSEGFELDOLG2017", ""},
+        {"Kampány", 0, "Munkalapok nyomtatása", "CSOPORTOSMUNKALAPNYOMTATAS", ""},
+        {"Kampány", 0, "---", "", ""},
+        {"Kampány", 0, "Aktuális előfizető megtekintése", "HUSEGFELDOLG2017:AKTPARTID", ""},
+
+        {"&ADMIN", 0, "Felhasználók", "USERS", "admin"},
+        {"&ADMIN", 0, "---", "", ""},
+        {"&ADMIN", 0, "Cégadatok, paraméterek", "RENDSZERADATOKSUDO", "admin"},
+        {"&ADMIN", 0, "---", "", ""},
+        {"&ADMIN", 0, "Digitális reaktiválás", "DIGIREAKTIVALAS", "admin"},
+        {"&ADMIN", 0, "---", "", ""},
+        {"&ADMIN", 0, "Összes tel.szám feltöltése KSA-ba", "BATCHUPLADTELSTOKSA:InsertModify",
+         "admin"},
+        {"&ADMIN", 0, "Összes tel.szám TÖRLÉSE KSA-ból", "BATCHUPLADTELSTOKSA:Delete", "admin"},
+        {"&ADMIN", 0, "---", "", ""},
+        {"&ADMIN", 0, "SYSTEM_LOG duplikáció jel beállíltása", "SETSYSTEMLOGDUPLICATIONS",
+         "admin"},
+
+        {"VÉGE", 0, "Kilépés a programból :) Bye Bye", "LOGOUT", ""},
+    };
+    return table;
+}
+
+} // namespace ktv::ui

@@ -1,0 +1,88 @@
+#include "support/test_db.h"
+
+#include "core/sql.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace ktv::test {
+
+ConnectionSettings serverSettings()
+{
+    ConnectionSettings s;
+    s.host = qEnvironmentVariable("KTV_TEST_HOST", QStringLiteral("127.0.0.1"));
+    s.port = qEnvironmentVariable("KTV_TEST_PORT", QStringLiteral("3306")).toInt();
+    s.user = qEnvironmentVariable("KTV_TEST_USER", QStringLiteral("ktv"));
+    s.password = qEnvironmentVariable("KTV_TEST_PASSWORD", QStringLiteral("ktv"));
+    return s;
+}
+
+static QString uniqueSuffix()
+{
+    return QString::number(getpid()) + QLatin1Char('_') +
+           QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+TestDb::TestDb(const QString &tag)
+{
+    QString sfx = tag + QLatin1Char('_') + uniqueSuffix();
+    name_ = QStringLiteral("ktvt_") + sfx;
+    netphone_ = QStringLiteral("ktvn_") + sfx;
+    ticket_ = QStringLiteral("ktvk_") + sfx;
+    if (!admin_.open(serverSettings())) {
+        ADD_FAILURE() << "cannot reach the test server: " << admin_.lastError().toStdString();
+        return;
+    }
+    for (const QString &db : {name_, netphone_, ticket_}) {
+        Result r = admin_.query(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 "
+                                               "COLLATE utf8mb4_unicode_ci")
+                                    .arg(db));
+        if (r.error())
+            ADD_FAILURE() << r.errorText().toStdString();
+    }
+    admin_.selectDatabase(name_);
+}
+
+TestDb::~TestDb()
+{
+    if (!admin_.isOpen())
+        return;
+    for (const QString &db : {name_, netphone_, ticket_})
+        admin_.query(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db));
+}
+
+void TestDb::exec(const QString &sql)
+{
+    Result r = admin_.query(sql);
+    if (r.error())
+        ADD_FAILURE() << "statement failed: " << r.errorText().toStdString() << "\n"
+                      << sql.left(500).toStdString();
+}
+
+TestEnv::TestEnv(const QString &tag) : db(tag)
+{
+    ctx = std::make_unique<Context>(dialogs, dir.path());
+    ctx->setUserSettingsFile(dir.filePath(QStringLiteral("user.ini")));
+    ConnectionSettings s = serverSettings();
+    ctx->st.CSERVER = s.host;
+    ctx->st.CPORT = s.port;
+    ctx->st.CUSER = s.user;
+    ctx->st.CPASSWORD = s.password;
+    ctx->st.CDATABASE = db.name();
+    ctx->st.LDEV = true;
+    ctx->netphoneDb = db.netphoneName();
+    ctx->ticketDbOverride = db.ticketName();
+    if (SQL_CONNECT(*ctx))
+        SQL_DATABASE_CONNECT(*ctx);
+}
+
+void TestEnv::setUser(const QString &name, int admin)
+{
+    ctx->st.AUSER = User{1, name, QString(), QString(), QString(), admin, true};
+    if (ctx->OSERVER)
+        ctx->OSERVER->query(QStringLiteral("SET @username='%1'").arg(escapeSqlText(name)));
+}
+
+} // namespace ktv::test
