@@ -6,6 +6,7 @@
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace ktv {
@@ -65,6 +66,17 @@ void SQL_DATABASE_CONNECT(Context &ctx)
 
 void SQL_LOGOUT(Context &ctx) { ctx.OSERVER.reset(); }
 
+QString redactStatement(const QString &statement)
+{
+    // Password hashes and server passwords never reach a log file.
+    static const QRegularExpression secret(
+        QStringLiteral("((?:sha512|password|jelszo)\\s*=\\s*|IDENTIFIED\\s+BY\\s+)'(?:[^'\\\\]|\\\\.)*'"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = statement;
+    out.replace(secret, QStringLiteral("\\1'***'"));
+    return out;
+}
+
 bool isConnectionError(unsigned code)
 {
     switch (code) {
@@ -92,8 +104,8 @@ Result SQL(Context &ctx, const QString &statement)
 {
     ctx.st.LSQLERROR = false;
     const QString text = UTF8(statement);
-    if (ctx.st.DEBUGMODE && ctx.st.LGLOBALSQLDEBUG)
-        SQLLOG(ctx, text);
+    if (ctx.st.LGLOBALSQLDEBUG)
+        SQLLOG(ctx, redactStatement(text), {}, QStringLiteral("Force"));
     Result r = send(ctx, text);
     if (!r.error())
         return r;

@@ -16,6 +16,8 @@ void SQL_LOGOUT(Context &ctx);
 // Sends one statement (or several separated by ';') on the main connection, reconnecting
 // as needed. Sets ctx.st.LSQLERROR.
 Result SQL(Context &ctx, const QString &statement);
+// The statement with password and hash values masked, for the debug log.
+QString redactStatement(const QString &statement);
 // Client error codes that mean the connection is gone (reconnecting may help).
 bool isConnectionError(unsigned code);
 

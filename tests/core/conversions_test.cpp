@@ -2,6 +2,7 @@
 #include "core/text_conv.h"
 
 #include <gtest/gtest.h>
+#include "support/qt_print.h"
 
 using namespace ktv;
 

@@ -3,6 +3,7 @@
 // The server comes from scripts/test: KTV_TEST_HOST, KTV_TEST_PORT, KTV_TEST_USER and
 // KTV_TEST_PASSWORD.
 #include "core/context.h"
+#include "support/qt_print.h"
 #include "core/scripted_dialogs.h"
 
 #include <QTemporaryDir>
