@@ -5,6 +5,7 @@
 #include "ui/core/qt_dialogs.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
     ktv::Context ctx(dialogs, workDir);
     ktv::startProgram(ctx, first);
     ktv::ui::MainWindow w(ctx);
+    // As large as the desktop (also without a window manager that honours "maximised").
+    w.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     w.showMaximized();
     w.start();
     return app.exec();

@@ -2,7 +2,6 @@
 #include "batch/batch.h"
 
 namespace ktv::batch {
-void addSchemaCommands(QList<Command> &) {}
 void addDemoCommands(QList<Command> &) {}
 void addUserCommands(QList<Command> &) {}
 void addPrintCommands(QList<Command> &) {}
