@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace ktv {
 
@@ -78,6 +79,10 @@ void createWorkingFolders(Context &ctx)
 
 bool startProgram(Context &ctx, const QString &firstArgument)
 {
+    // The password-hash key is a setting; its default is the key every existing database's
+    // hashes were made with.
+    ctx.st.CSALT =
+        ctx.ini()->value(QStringLiteral("Security/Salt"), QString::fromLatin1(kDefaultSalt)).toString();
     loadCodeLists(ctx);
     // No barcode font check: the page renderers draw Code 39 bars themselves, so printed
     // ids never depend on an installed font.

@@ -33,6 +33,7 @@ TEST(CodeLists, FirstStartInEmptyFolder)
     EXPECT_EQ(msgs.first(), QStringLiteral("Rendszerhiba! Hiányzó állomány: Rendszer\\Tipus.dat"));
     EXPECT_TRUE(msgs.last().endsWith(QStringLiteral("KorlevelModok.dat")));
     EXPECT_TRUE(ctx.st.CIKKCSOP.isEmpty());
+    EXPECT_EQ(ctx.st.CSALT, QString::fromLatin1(kDefaultSalt));
     for (const QString &f : workingFolders())
         EXPECT_TRUE(QDir(dir.filePath(f)).exists()) << f.toStdString();
 }
@@ -47,11 +48,16 @@ TEST(CodeLists, ReadsFilesAndFolderPrefixCountsAsPresent)
     f.close();
     // "Ugiro_regi" begins with "Ugiro": no new Ugiro folder is made.
     QDir(dir.path()).mkpath(QStringLiteral("Ugiro_regi"));
+    QFile ini(dir.filePath(QStringLiteral("ktv.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Security]\nSalt=abc\n");
+    ini.close();
     ScriptedDialogs dialogs;
     Context ctx(dialogs, dir.path());
     EXPECT_FALSE(startProgram(ctx, QStringLiteral("CreateMonthlyPdf")));
     EXPECT_EQ(ctx.st.CIKKCSOP, (QStringList{QStringLiteral("Kábeltévé"), "Internet", ""}));
     EXPECT_EQ(dialogs.messages().size(), 8);
+    EXPECT_EQ(ctx.st.CSALT, QStringLiteral("abc"));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("Ugiro"))).exists());
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Xml/KSA"))).exists());
 }
