@@ -79,7 +79,7 @@ QString TIMESTAMP(int hourOffset) { return TIMESTAMP(hourOffset, QDateTime::curr
 QString TIMESTAMP(int hourOffset, const QDateTime &nowUtc)
 {
     return nowUtc.toUTC().addSecs(qint64(hourOffset) * 3600).toString(
-        QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+        QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
 }
 
 QString XMLDATE(const QDate &date, const QString &mode)
