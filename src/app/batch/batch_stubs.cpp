@@ -2,7 +2,5 @@
 #include "batch/batch.h"
 
 namespace ktv::batch {
-void addDemoCommands(QList<Command> &) {}
 void addUserCommands(QList<Command> &) {}
-void addPrintCommands(QList<Command> &) {}
 } // namespace ktv::batch
