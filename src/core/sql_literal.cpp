@@ -17,7 +17,11 @@ QString sqlDqStr(const QString &text)
     return QLatin1Char('"') + escapeSqlText(text) + QLatin1Char('"');
 }
 
-QString sqlDate(const QDate &d) { return sqlStr(dottedDate(d)); }
+// The empty date is written as NULL: an empty text is not a date under strict mode.
+QString sqlDate(const QDate &d)
+{
+    return d.isValid() ? sqlStr(dottedDate(d)) : QStringLiteral("NULL");
+}
 
 QString sqlNum(double n) { return decimalText(n); }
 
@@ -29,7 +33,7 @@ QString sqlLit(const Value &v)
     case Value::Kind::Text:
         return sqlStr(v.text().trimmed());
     case Value::Kind::Date:
-        return sqlStr(dottedDate(v.date()));
+        return sqlDate(v.date());
     case Value::Kind::Logical:
         return sqlStr(v.logical() ? QStringLiteral("I") : QStringLiteral("N"));
     case Value::Kind::Number:

@@ -12,7 +12,7 @@ namespace ktv {
 QString sqlStr(const QString &text);
 // "text" in double quotes, escaped the same way.
 QString sqlDqStr(const QString &text);
-// 'yyyy.mm.dd' for a valid date, '' for the empty date.
+// 'yyyy.mm.dd' for a valid date, NULL for the empty date.
 QString sqlDate(const QDate &d);
 // A number as plain decimal text (no quotes needed, nothing to escape).
 QString sqlNum(double n);
