@@ -1,0 +1,92 @@
+// "print NAME [filters] --pdf FILE": printed documents rendered without a display through the
+// same layout functions the windows preview. Each document is one row of the table below.
+#include "batch/batch.h"
+
+#include "core/event_log_print.h"
+#include "core/print/pdf_render.h"
+#include "core/text_conv.h"
+
+#include <cstdio>
+
+namespace ktv::batch {
+
+namespace {
+
+struct PrintDocument {
+    const char *name;  // word after "print"
+    const char *usage; // its options
+    // Fills the job from the database; false (after printing the reason) on failure.
+    std::function<bool(Env &, print::PageJob &)> build;
+};
+
+bool dateOption(Env &env, const QString &name, QDate &out)
+{
+    out = parseDottedDate(env.opt(name));
+    if (!out.isValid()) {
+        std::fprintf(stderr, "ktv-batch: --%s needs a date as yyyy.mm.dd\n",
+                     name.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool buildNaplo(Env &env, print::PageJob &job)
+{
+    // --user is the database login, so the logged user has an option of its own.
+    const QString user = env.opt(QStringLiteral("log-user"));
+    QDate from, to;
+    if (user.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: print naplo needs --log-user NAME\n");
+        return false;
+    }
+    if (!dateOption(env, QStringLiteral("from"), from) || !dateOption(env, QStringLiteral("to"), to))
+        return false;
+    if (!env.connect())
+        return false;
+    auto lines = eventLogLines(env.ctx, from, to, user);
+    if (!lines) {
+        std::fprintf(stderr, "ktv-batch: the event log could not be read\n");
+        return false;
+    }
+    job = eventLogJob(env.ctx.st.PROGNEV, from, to, *lines, QDateTime::currentDateTime());
+    return true;
+}
+
+const PrintDocument kDocuments[] = {
+    {"naplo", "--log-user NAME --from yyyy.mm.dd --to yyyy.mm.dd", buildNaplo},
+};
+
+int runPrint(Env &env, const PrintDocument &doc)
+{
+    const QString pdf = env.opt(QStringLiteral("pdf"));
+    if (pdf.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: print %s needs --pdf FILE\n", doc.name);
+        return 2;
+    }
+    print::PageJob job;
+    if (!doc.build(env, job))
+        return 1;
+    QString err;
+    if (!print::renderPdf(job, pdf, &err)) {
+        std::fprintf(stderr, "ktv-batch: %s\n", err.toUtf8().constData());
+        return 1;
+    }
+    std::printf("print %s: %d page(s) written to %s\n", doc.name, job.pageCount(),
+                pdf.toUtf8().constData());
+    return 0;
+}
+
+} // namespace
+
+void addPrintCommands(QList<Command> &out)
+{
+    for (const PrintDocument &doc : kDocuments) {
+        const QString name = QStringLiteral("print ") + QLatin1String(doc.name);
+        out.append({name,
+                    name + QLatin1Char(' ') + QLatin1String(doc.usage) +
+                        QStringLiteral(" --pdf FILE"),
+                    [&doc](Env &env) { return runPrint(env, doc); }});
+    }
+}
+
+} // namespace ktv::batch
