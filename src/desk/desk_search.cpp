@@ -1,0 +1,329 @@
+#include "desk/desk_search.h"
+
+#include "core/session.h"
+#include "core/sql.h"
+#include "core/sql_literal.h"
+#include "core/text_conv.h"
+
+#include <QDateTime>
+
+namespace ktv::desk {
+
+QStringList deskFilterCaptions()
+{
+    return {QStringLiteral("Összes"),
+            QStringLiteral("Aktív"),
+            QStringLiteral("Szüneteltet"),
+            QStringLiteral("Megszűnt"),
+            QStringLiteral("Letiltott"),
+            QStringLiteral("Telefonos előfizetők"),
+            QStringLiteral("Deaktivált telefonok"),
+            QStringLiteral("Internet előfizetők"),
+            QStringLiteral("Egyenlegek"),
+            QStringLiteral("Lezáratlan hibajegyek"),
+            QStringLiteral("Minőségi hibajegyek"),
+            QStringLiteral("Szolg hely szerint"),
+            QStringLiteral("Kampányban vannak (feldolgozatlan)"),
+            QStringLiteral("Egyedi árasok"),
+            QStringLiteral("Díjtétel nélküliek"),
+            QStringLiteral("Új (még nem aktív)")};
+}
+
+qint64 hszLeadingNumber(const QString &text)
+{
+    qint64 n = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > 999999999)
+            break;
+    }
+    return n;
+}
+
+bool hszIsRed(const QString &text) { return QString::number(hszLeadingNumber(text)) != text; }
+
+namespace {
+
+const QString kSubsJoin = QStringLiteral(" FROM subs INNER JOIN cities ON cities.id=subs.city_id "
+                                         "INNER JOIN streets ON streets.id=subs.street_id ");
+const QString kOrder = QStringLiteral(" ORDER BY subs.name, cities.name, streets.name, subs.hsz ");
+
+QString columns(const QString &status, const QString &hsz, const QString &kieg)
+{
+    return QStringLiteral("SELECT ") + status +
+           QStringLiteral(" AS Status, subs.id AS Pkod, subs.name AS Nev, cities.name AS Varos, "
+                          "streets.name AS Utca, ") +
+           hsz + QStringLiteral(" AS Hsz, ") + kieg + QStringLiteral(" AS kieg");
+}
+
+QString conditions(const DeskSearch &s)
+{
+    QString c = QStringLiteral("where 1=1 ");
+    if (!s.state.isEmpty())
+        c += QStringLiteral(" AND subs.AKTIV = ") + sqlStr(s.state);
+    if (!s.id.isEmpty())
+        c += QStringLiteral(" AND subs.Id = ") + sqlStr(s.id);
+    if (!s.name.isEmpty())
+        c += QStringLiteral(" AND subs.Name LIKE ") + sqlLike(s.name, QStringLiteral("%"));
+    if (!s.city.isEmpty())
+        c += QStringLiteral(" AND cities.name LIKE ") + sqlLike(s.city, QStringLiteral("%"));
+    if (!s.street.isEmpty())
+        c += QStringLiteral(" AND streets.name LIKE ") + sqlLike(s.street, QStringLiteral("%"));
+    if (!s.hsz.isEmpty())
+        c += (s.filter == 12 ? QStringLiteral(" AND provs.HSZ LIKE ")
+                             : QStringLiteral(" AND subs.hazszam LIKE ")) +
+             sqlStr(QString::number(hszLeadingNumber(s.hsz)) + QLatin1Char('%'));
+    return c;
+}
+
+QString having(const DeskSearch &s)
+{
+    if (s.kieg.isEmpty())
+        return {};
+    if (s.filter == 9) {
+        bool ok = false;
+        double bound = s.kieg.trimmed().toDouble(&ok);
+        return QStringLiteral(" HAVING kieg < ") + (ok ? sqlNum(bound) : sqlStr(s.kieg));
+    }
+    return QStringLiteral(" HAVING kieg LIKE ") + sqlLike(s.kieg, QStringLiteral("%"));
+}
+
+} // namespace
+
+std::optional<QString> deskQuery(const DeskSearch &s)
+{
+    if (s.limit <= 0 || s.kieg == QLatin1String("-"))
+        return std::nullopt;
+    const QString limit = QStringLiteral(" limit ") + QString::number(s.limit);
+    const QString cond = conditions(s);
+    const QString hav = having(s);
+    const QString plain = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                                  QStringLiteral("''"));
+    auto statusOnly = [&](const char *code) {
+        return plain + kSubsJoin + cond + QStringLiteral(" AND subs.AKTIV = '") +
+               QLatin1String(code) + QStringLiteral("' ") + hav + kOrder + limit;
+    };
+    switch (s.filter) {
+    case 2: return statusOnly("A");
+    case 3: return statusOnly("S");
+    case 4: return statusOnly("M");
+    case 5: return statusOnly("L");
+    case 16: return statusOnly("U");
+    case 6:
+    case 7:
+        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                       QStringLiteral("phones.telszam")) +
+               kSubsJoin +
+               QStringLiteral("INNER JOIN phones ON phones.sub_id=subs.id ") + cond +
+               QStringLiteral(" AND phones.telszam<>'' ") +
+               (s.filter == 7 ? QStringLiteral(" AND (phones.status IS NULL OR phones.status='') ")
+                              : QString()) +
+               hav + kOrder + limit;
+    case 8:
+        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                       QStringLiteral("products.nev")) +
+               kSubsJoin +
+               QStringLiteral("INNER JOIN rates ON rates.sub_id=subs.id "
+                              "INNER JOIN products ON products.id=rates.product_id ") +
+               cond + QStringLiteral(" AND products.itj='64.20.18' ") + hav + kOrder + limit;
+    case 9:
+        return columns(
+                   QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                   // As text, so that a subscriber without payments or invoices shows an
+                   // empty balance (and never passes a bound) instead of a made-up 0.
+                   QStringLiteral("CAST((SELECT SUM(b.ft) FROM invoices b WHERE b.sub_id=subs.id "
+                                  "AND b.jel='B' AND b.storno<>'F') + subs.nyitoft - "
+                                  "(SELECT SUM(i.db*i.ft) FROM invoices i WHERE i.sub_id=subs.id "
+                                  "AND i.jel='S' AND i.storno<>'F') AS CHAR)")) +
+               kSubsJoin + cond + hav + kOrder + limit;
+    case 10:
+        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                       QStringLiteral("events.datum")) +
+               kSubsJoin + QStringLiteral("INNER JOIN events ON events.sub_id=subs.id ") + cond +
+               QStringLiteral(" AND events.elhar IS NULL ") + hav +
+               QStringLiteral(" ORDER BY events.datum, subs.name, cities.name, streets.name, "
+                              "subs.hsz ") +
+               limit;
+    case 11:
+        return columns(QStringLiteral("events.datum"), QStringLiteral("subs.hsz"),
+                       QStringLiteral("events.panasz")) +
+               kSubsJoin + QStringLiteral("INNER JOIN events ON events.sub_id=subs.id ") + cond +
+               QStringLiteral(" AND events.panaszkat='Minőségi' ") + hav +
+               QStringLiteral(" ORDER BY events.datum DESC, subs.name, cities.name, "
+                              "streets.name, subs.hsz ") +
+               limit;
+    case 12:
+    case 13: {
+        QString q = columns(QStringLiteral("subs.aktiv"), QStringLiteral("provs.hsz"),
+                            s.filter == 13 ? QStringLiteral("campaigns.campaign_id")
+                                           : QStringLiteral("''")) +
+                    QStringLiteral(" FROM provlocations provs "
+                                   "LEFT JOIN subs ON subs.id=provs.sub_id "
+                                   "INNER JOIN cities ON cities.id=provs.city_id "
+                                   "INNER JOIN streets ON streets.id=provs.street_id ");
+        if (s.filter == 13)
+            q += QStringLiteral("LEFT JOIN campaigns ON campaigns.sub_id=subs.id ");
+        q += cond;
+        if (s.filter == 13)
+            q += QStringLiteral(" AND campaigns.processed=0 ");
+        return q + hav +
+               QStringLiteral(" ORDER BY subs.name, cities.name, streets.name, provs.hsz ") +
+               limit;
+    }
+    case 14:
+        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                       QStringLiteral("'egyedi ár'")) +
+               kSubsJoin + QStringLiteral("INNER JOIN rates ON rates.sub_id=subs.id ") + cond +
+               QStringLiteral(" AND rates.eft>0 AND rates.lej>=DATE_SUB(CURDATE(), INTERVAL 1 "
+                              "MONTH) GROUP BY subs.id ") +
+               hav + kOrder + limit;
+    case 15:
+        // The search fields do not apply to this list.
+        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                       QStringLiteral("''")) +
+               kSubsJoin +
+               QStringLiteral("LEFT JOIN rates ON rates.sub_id=subs.id AND rates.lej>CURDATE() "
+                              "WHERE subs.aktiv='A' GROUP BY subs.id HAVING COUNT(rates.id)=0") +
+               limit;
+    default:
+        return plain + kSubsJoin + cond + hav + kOrder + limit;
+    }
+}
+
+DeskFill PULTGRID_FILL(Context &ctx, const DeskSearch &s)
+{
+    DeskFill out;
+    std::optional<QString> q = deskQuery(s);
+    if (!q)
+        return out;
+    Result r = SQL(ctx, *q);
+    if (r.error()) {
+        out.failed = true;
+        ctx.dialogs().stop(QStringLiteral("PultGrid_fill SQL SELECT hiba: ") + r.errorText());
+        LOGOUT(ctx);
+        return out;
+    }
+    out.refilled = true;
+    out.rows.reserve(r.rowCount());
+    for (int i = 1; i <= r.rowCount(); ++i) {
+        Row row = r.row(i);
+        DeskRow d;
+        d.status = row.str(QStringLiteral("Status"));
+        d.id = row.str(QStringLiteral("Pkod"));
+        d.name = row.str(QStringLiteral("Nev"));
+        d.city = row.str(QStringLiteral("Varos"));
+        d.street = row.str(QStringLiteral("Utca"));
+        d.hsz = row.str(QStringLiteral("Hsz"));
+        Value k = row.value(QStringLiteral("kieg"));
+        d.kieg = k.isNumber() ? decimalText(k.number()) : k.toString();
+        bool numeric = false;
+        double n = d.kieg.toDouble(&numeric);
+        if (s.filter == 9 && numeric)
+            d.kieg = decimalText(n);
+        out.rows << d;
+    }
+    out.selectSingle = out.rows.size() == 1 && s.id.isEmpty();
+    return out;
+}
+
+QString historyEntryId(const QString &entry)
+{
+    int at = entry.indexOf(QStringLiteral(" - "));
+    return (at < 0 ? entry : entry.left(at)).trimmed();
+}
+
+void PARTHISTORYNEW(Context &ctx, const QString &frontId, const QString &subId)
+{
+    const QString id = subId.trimmed();
+    if (id.isEmpty() || frontId.trimmed() == id)
+        return;
+    const QString now = DATETIME();
+    Result found = SQL(ctx, QStringLiteral("SELECT id FROM subs_searchhistories WHERE name=") +
+                                sqlStr(ctx.st.AUSER.name) + QStringLiteral(" AND sub_id=") +
+                                sqlInt(id.toLongLong()));
+    if (found.rowCount() > 0)
+        SQL(ctx, QStringLiteral("UPDATE subs_searchhistories SET searched=") + sqlStr(now) +
+                     QStringLiteral(" WHERE id=") +
+                     sqlInt(found.row(1).integer(QStringLiteral("id"))));
+    else
+        SQL(ctx, QStringLiteral("INSERT INTO subs_searchhistories (name, sub_id, created, "
+                                "searched) VALUES (") +
+                     sqlStr(ctx.st.AUSER.name) + QLatin1Char(',') + sqlInt(id.toLongLong()) +
+                     QLatin1Char(',') + sqlStr(now) + QLatin1Char(',') + sqlStr(now) +
+                     QLatin1Char(')'));
+}
+
+QStringList COMBO_PARTHISTORY_FILLNEW(Context &ctx)
+{
+    Result r = SQL(ctx, QStringLiteral("SELECT h.sub_id, subs.name, cities.name AS varos, "
+                                       "streets.name AS utca, subs.hazszam "
+                                       "FROM subs_searchhistories h "
+                                       "LEFT JOIN subs ON subs.id=h.sub_id "
+                                       "LEFT JOIN cities ON cities.id=subs.city_id "
+                                       "LEFT JOIN streets ON streets.id=subs.street_id "
+                                       "WHERE h.name=") +
+                            sqlStr(ctx.st.AUSER.name) +
+                            QStringLiteral(" ORDER BY h.searched DESC LIMIT 15 "));
+    QStringList out;
+    for (int i = 1; i <= r.rowCount(); ++i) {
+        Row row = r.row(i);
+        // Right-aligned in five characters; a longer id keeps its last five digits.
+        QString id = row.str(QStringLiteral("sub_id")).rightJustified(5, QLatin1Char(' '));
+        id = id.right(5);
+        out << id + QStringLiteral(" - ") + row.str(QStringLiteral("name")) +
+                   QStringLiteral("; ") + row.str(QStringLiteral("varos")) +
+                   QStringLiteral(", ") + row.str(QStringLiteral("utca")) + QLatin1Char(' ') +
+                   row.str(QStringLiteral("hazszam"));
+    }
+    return out;
+}
+
+std::optional<QString> findInvoiceSubscriber(Context &ctx, const QString &invoiceNumber)
+{
+    const QString biz = invoiceNumber.trimmed();
+    if (biz.isEmpty())
+        return QString();
+    Result r = SQL(ctx, QStringLiteral("SELECT sub_id, biz FROM invoices WHERE biz=") + sqlStr(biz));
+    if (r.rowCount() < 1) {
+        ctx.dialogs().message(QStringLiteral("Nincs ilyen bizonylatszám!"));
+        return std::nullopt;
+    }
+    return r.row(1).str(QStringLiteral("sub_id"));
+}
+
+bool EVENTS_ALERT(Context &ctx)
+{
+    Result r = SQL(ctx, QStringLiteral("SELECT id FROM system_events WHERE type NOT IN "
+                                       "('default','hidden') AND resolved IS NULL AND resolver "
+                                       "IS NULL LIMIT 1"));
+    return r.rowCount() > 0;
+}
+
+bool hasCampaignRows(Context &ctx, const QString &subId)
+{
+    if (subId.trimmed().isEmpty())
+        return false;
+    Result r = SQL(ctx, QStringLiteral("SELECT id FROM campaigns WHERE sub_id=") +
+                            sqlInt(subId.trimmed().toLongLong()) + QStringLiteral(" LIMIT 1"));
+    return r.rowCount() > 0;
+}
+
+void ONCLICK_PULT_SETPROCESSEDFLAG(Context &ctx, const QString &subId)
+{
+    if (subId.trimmed().isEmpty()) {
+        ctx.dialogs().message(QStringLiteral("Kérlek választ ki az ügyfelet!"));
+        return;
+    }
+    if (!ctx.dialogs().ask(QStringLiteral("Biztosan feldolgozottra állítod a kijelölt rekordot ???"),
+                           QStringLiteral("KÉRDÉS!!!")))
+        return;
+    SQL(ctx, QStringLiteral("UPDATE campaigns SET processed=2, processed_datetime=NOW(), "
+                            "processed_user=") +
+                 sqlStr(ctx.st.AUSER.name) + QStringLiteral(" WHERE sub_id=") +
+                 sqlInt(subId.trimmed().toLongLong()) + QStringLiteral(" AND processed=0"));
+    ctx.dialogs().message(QStringLiteral("Kampány feldolgozottság beállítva! (processed=2)"));
+}
+
+} // namespace ktv::desk
