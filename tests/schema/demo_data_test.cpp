@@ -1,0 +1,123 @@
+// The demo-data generator: deterministic for a seed and consistent with the program's rules.
+#include "core/demo_data.h"
+#include "support/test_schema.h"
+
+#include <gtest/gtest.h>
+
+using namespace ktv;
+using namespace ktv::test;
+
+namespace {
+
+Result q(TestEnv &env, const QString &sql)
+{
+    Result r = env.ctx->OSERVER->query(sql);
+    if (r.error())
+        ADD_FAILURE() << r.errorText().toStdString() << "\n" << sql.toStdString();
+    return r;
+}
+
+QString fingerprint(TestEnv &env)
+{
+    // Server-written times (invoices.db_time) are left out; everything else is generated.
+    const char *queries[] = {
+        "CHECKSUM TABLE subs, provlocations, rates, invoiceheaders, phones, digits, products, "
+        "akcios, cities, streets, nf_invoices, rendszer",
+        "SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', id, sub_id, provlocation_id, product_id, cikk, "
+        "biz, datum, db, ft, afa, megj, sztelj, szhido, fizmod, jel, tipus, storno, itj, me, "
+        "forras, nev, varos, hsz, comment, kerekites))) FROM invoices",
+    };
+    QStringList parts;
+    for (const char *sql : queries) {
+        Result r = q(env, QString::fromUtf8(sql));
+        for (int i = 1; i <= r.rowCount(); ++i)
+            for (int f = 1; f <= r.fieldCount(); ++f)
+                parts << r.row(i).value(f).toString().section(QLatin1Char('.'), -1);
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+bool generate(TestEnv &env, quint64 seed, DemoSummary *s)
+{
+    DemoOptions opt;
+    opt.subscribers = 200;
+    opt.seed = seed;
+    opt.today = QDate(2024, 3, 14);
+    QString error;
+    bool ok = generateDemoData(*env.ctx, opt, s, &error);
+    EXPECT_TRUE(ok) << error.toStdString();
+    return ok;
+}
+
+} // namespace
+
+TEST(DemoData, SameSeedSameData)
+{
+    TestEnv a(QStringLiteral("demoa")), b(QStringLiteral("demob")), c(QStringLiteral("democ"));
+    ASSERT_TRUE(loadSchema(a));
+    ASSERT_TRUE(loadSchema(b));
+    ASSERT_TRUE(loadSchema(c));
+    DemoSummary sa, sb, sc;
+    ASSERT_TRUE(generate(a, 42, &sa));
+    ASSERT_TRUE(generate(b, 42, &sb));
+    ASSERT_TRUE(generate(c, 43, &sc));
+    const QString fa = fingerprint(a);
+    EXPECT_EQ(fa, fingerprint(b));
+    EXPECT_NE(fa, fingerprint(c));
+    EXPECT_EQ(sa.invoices, sb.invoices);
+    EXPECT_EQ(sa.payments, sb.payments);
+
+    // A second run into a filled database is refused and changes nothing.
+    DemoSummary again;
+    QString error;
+    DemoOptions opt;
+    opt.subscribers = 5;
+    EXPECT_FALSE(generateDemoData(*a.ctx, opt, &again, &error));
+    EXPECT_EQ(fingerprint(a), fa);
+}
+
+TEST(DemoData, RealisticAndConsistent)
+{
+    TestEnv env(QStringLiteral("democ"));
+    ASSERT_TRUE(loadSchema(env));
+    DemoSummary s;
+    ASSERT_TRUE(generate(env, 7, &s));
+    EXPECT_EQ(s.subscribers, 200);
+    auto n = [&](const char *sql) { return q(env, QString::fromUtf8(sql)).row(1).value(1).number(); };
+
+    // Every status occurs, most subscribers are active.
+    for (const char *st : {"A", "S", "M", "L", "U"})
+        EXPECT_GT(n(QStringLiteral("SELECT COUNT(*) FROM subs WHERE aktiv='%1'").arg(QLatin1String(st))
+                        .toUtf8().constData()), 0) << st;
+    EXPECT_GT(n("SELECT COUNT(*) FROM subs WHERE aktiv='A'"), 140);
+    // Product groups of the code list, bundles with compositions, current and ended items.
+    for (int g : {1, 2, 4, 8, 9})
+        EXPECT_GT(n(QStringLiteral("SELECT COUNT(*) FROM products WHERE csoport=%1").arg(g)
+                        .toUtf8().constData()), 0) << g;
+    EXPECT_EQ(n("SELECT COUNT(*) FROM akcios a LEFT JOIN products p ON p.id=a.focikk "
+                "WHERE p.csoport <> 8 OR p.id IS NULL"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM rates WHERE lej <= '2024-03-14'"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM rates WHERE kezdete <= '2024-03-14' AND lej > '2024-03-14'"), 150);
+    EXPECT_GT(n("SELECT COUNT(*) FROM rates WHERE eft > 0"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM rates WHERE huseg > 0"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM phones WHERE sub_id > 0"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM digits WHERE provlocation_id = 0"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM nf_invoices WHERE szlazva IS NULL"), 0);
+    // Invoices: headers agree with their lines; payments are "B" rows; counters continue them.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM invoiceheaders h WHERE ABS(h.brutto - (SELECT SUM(db*ft) "
+                "FROM invoices i WHERE i.jel='S' AND i.biz=h.bizszam)) > 0.01"), 0);
+    EXPECT_EQ(n("SELECT COUNT(DISTINCT biz) FROM invoices WHERE jel='S'"), s.invoices);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM invoices WHERE jel='B'"), s.payments);
+    EXPECT_GT(s.payments, 0);
+    EXPECT_EQ(n("SELECT CAST(Ertek AS UNSIGNED) FROM rendszer WHERE Azonositonev='SzamlaSzam'"),
+              n("SELECT MAX(CAST(biz AS UNSIGNED)) FROM invoices WHERE jel='S'"));
+    EXPECT_EQ(n("SELECT CAST(Ertek AS UNSIGNED) FROM rendszer WHERE Azonositonev='BizSzam'"),
+              n("SELECT MAX(CAST(biz AS UNSIGNED)) FROM invoices WHERE jel='B'"));
+    EXPECT_EQ(n("SELECT COUNT(*) FROM rendszer WHERE Csoport=1 AND Azonositonev IN ('CegNev',"
+                "'CegCim','CegAdoSzam','CegBankSzla','CegEmail','CegTel') AND Ertek <> ''"), 6);
+    // Cash payments record their rounding to 5 forints.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM invoices WHERE tipus='PTAR' AND MOD(ft + kerekites, 5) <> 0"), 0);
+    // The debt state was brought up to date after the bulk load.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM subs WHERE ft_status <> F_ft_status(F_Egyenleg(id))"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM subs WHERE ft_status='tartozik'"), 0);
+}
