@@ -134,9 +134,9 @@ std::optional<QString> deskQuery(const DeskSearch &s)
                    // As text, so that a subscriber without payments or invoices shows an
                    // empty balance (and never passes a bound) instead of a made-up 0.
                    QStringLiteral("CAST((SELECT SUM(b.ft) FROM invoices b WHERE b.sub_id=subs.id "
-                                  "AND b.jel='B' AND b.storno<>'F') + subs.nyitoft - "
+                                  "AND b.jel='B' AND IFNULL(b.storno,' ')<>'F') + subs.nyitoft - "
                                   "(SELECT SUM(i.db*i.ft) FROM invoices i WHERE i.sub_id=subs.id "
-                                  "AND i.jel='S' AND i.storno<>'F') AS CHAR)")) +
+                                  "AND i.jel='S' AND IFNULL(i.storno,' ')<>'F') AS CHAR)")) +
                kSubsJoin + cond + hav + kOrder + limit;
     case 10:
         return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
