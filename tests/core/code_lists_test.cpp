@@ -64,6 +64,17 @@ TEST(CodeLists, ReadsFilesAndFolderPrefixCountsAsPresent)
 
 TEST(Paths, WindowsPathsMapBelowTheWorkingFolder)
 {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Kepek"));
+    QFile logo(dir.filePath(QStringLiteral("Kepek/CegLogo.bmp")));
+    ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
+    logo.close();
+    ScriptedDialogs d;
+    Context ctx(d, dir.path());
+    // Existing files are found whatever the case of the name; new names stay as given.
+    EXPECT_EQ(ctx.path(QStringLiteral("kepek\\ceglogo.bmp")), logo.fileName());
+    EXPECT_EQ(ctx.path(QStringLiteral("kepek\\uj.bmp")), dir.filePath(QStringLiteral("Kepek/uj.bmp")));
+    EXPECT_EQ(ctx.path(QStringLiteral("Uj\\x.txt")), dir.filePath(QStringLiteral("Uj/x.txt")));
     EXPECT_EQ(localPath(QStringLiteral("Xml\\KSA")), QStringLiteral("Xml/KSA"));
     EXPECT_EQ(localPath(QStringLiteral("C:\\Bank")), QStringLiteral("Bank"));
     EXPECT_EQ(localPath(QStringLiteral("\\PDF_SZAMLAK")), QStringLiteral("PDF_SZAMLAK"));
