@@ -27,6 +27,7 @@ MasterEditorSpec devicesEditor()
     s.op = QStringLiteral("DIGITS");
     s.windowName = QStringLiteral("WForm");
     s.caption = QStringLiteral("Digitális eszköz nyilvántartás");
+    s.background = QStringLiteral("AHATTERSZIN");
     s.table = QStringLiteral("digits");
     auto dateColumn = [](const char *title, const char *field) {
         const QString f = QLatin1String(field);

@@ -96,6 +96,7 @@ struct MasterEditorSpec {
     QString op;         // menu operation ("TELEPULES")
     QString windowName; // objectName of the list window ("Falu")
     QString caption;
+    QString background; // colour of the program state behind the windows: "AHATTERSZIN", "CHATTER"
     QString table;
     QString keyColumn = QStringLiteral("id");
 

@@ -118,6 +118,7 @@ MasterEditorSpec productsEditor()
     s.op = QStringLiteral("CIKK");
     s.windowName = QStringLiteral("Cikk");
     s.caption = QStringLiteral("Termékek");
+    s.background = QStringLiteral("AHATTERSZIN");
     s.table = QStringLiteral("products");
     s.keyField = QStringLiteral("Id");
     auto plain = [](const char *title, int width, const char *field) {

@@ -332,6 +332,7 @@ MasterEditorSpec publicSpaceTypesEditor()
     s.op = QStringLiteral("KOZT_TIPUS");
     s.windowName = QStringLiteral("Form_TCsop");
     s.caption = QStringLiteral("Közterület típusok");
+    s.background = QStringLiteral("CHATTER");
     s.table = QStringLiteral("koztertip");
     s.keyColumn = QStringLiteral("ktid");
     s.keyField = QStringLiteral("ktid");

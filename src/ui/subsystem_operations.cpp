@@ -3,6 +3,7 @@
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
+#include "ui/masterdata/masterdata_operations.h"
 
 namespace ktv::ui {
 
@@ -13,6 +14,7 @@ void registerSubsystemOperations(MainWindow &w)
                         [&w] { WINEVENTSALERT(w.context(), &w); });
     w.registerOperation(QStringLiteral("SETSYSTEMLOGDUPLICATIONS"),
                         [&w] { SETSYSTEMLOGDUPLICATIONS(w.context()); });
+    registerMasterDataOperations(w);
 }
 
 } // namespace ktv::ui
