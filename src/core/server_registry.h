@@ -27,7 +27,7 @@ QList<DbfField> serverTableFields();
 // The five-letter scrambling key: ktv.ini [Registry] Key (installations sharing registry
 // files share it); the default when unset or not five ASCII letters.
 QString registryKey(const Context &ctx);
-inline const char *const kDefaultRegistryKey = "NUVRA";
+inline const char *const kDefaultRegistryKey = "QXJZW";
 // The access code of the registry window: ktv.ini [Registry] AccessCode.
 QString registryAccessCode(const Context &ctx);
 

@@ -1,9 +1,9 @@
 // Menu operations of the subsystems. Each subsystem adds the registration of its windows
 // here when it lands; unregistered items stay disabled in the menu.
+#include "ui/core/login_window.h"
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
-#include "ui/masterdata/masterdata_operations.h"
 
 namespace ktv::ui {
 
@@ -14,7 +14,7 @@ void registerSubsystemOperations(MainWindow &w)
                         [&w] { WINEVENTSALERT(w.context(), &w); });
     w.registerOperation(QStringLiteral("SETSYSTEMLOGDUPLICATIONS"),
                         [&w] { SETSYSTEMLOGDUPLICATIONS(w.context()); });
-    registerMasterDataOperations(w);
+    registerLoginOperations(w);
 }
 
 } // namespace ktv::ui

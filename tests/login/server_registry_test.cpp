@@ -86,25 +86,27 @@ TEST(ServerRegistry, RoundTripStoresScrambledFieldsAndSortsByName)
 
 TEST(ServerRegistry, ScrambledValueEndingInABlankLosesThatByte)
 {
-    const QString key = QString::fromLatin1(kDefaultRegistryKey); // "NUVRA"
-    // 'n' xor 'N' is a blank: at position 6 the key starts again with 'N'.
-    const QByteArray stored = CRYPT(key, QStringLiteral("abcden"));
+    const QString key = QString::fromLatin1(kDefaultRegistryKey); // "QXJZW"
+    // 'q' xor 'Q' is a blank: at position 6 the key starts again with 'Q'.
+    const QByteArray stored = CRYPT(key, QStringLiteral("abcdeq"));
     EXPECT_EQ(stored.back(), ' ');
     EXPECT_EQ(DECRYPT(key, stored), QStringLiteral("abcde"));
-    EXPECT_FALSE(survivesRegistry(key, QStringLiteral("abcden")));
+    EXPECT_FALSE(survivesRegistry(key, QStringLiteral("abcdeq")));
     // A leading blank byte is lost too, and the rest is unscrambled out of step.
-    EXPECT_EQ(CRYPT(key, QStringLiteral("nabc")).front(), ' ');
-    EXPECT_NE(DECRYPT(key, CRYPT(key, QStringLiteral("nabc"))), QStringLiteral("nabc"));
+    EXPECT_EQ(CRYPT(key, QStringLiteral("qabc")).front(), ' ');
+    EXPECT_NE(DECRYPT(key, CRYPT(key, QStringLiteral("qabc"))), QStringLiteral("qabc"));
+    // The demo and test user names read back with the default key.
+    EXPECT_TRUE(survivesRegistry(key, QStringLiteral("ktv")));
     EXPECT_TRUE(survivesRegistry(key, QStringLiteral("  Demo1234 ")));
     // XOR with the repeated key, on the trimmed text.
     EXPECT_EQ(CRYPT(key, QStringLiteral(" ab ")),
-              QByteArray() + char('a' ^ 'N') + char('b' ^ 'U'));
+              QByteArray() + char('a' ^ 'Q') + char('b' ^ 'X'));
 }
 
 TEST(ServerRegistry, KeyComesFromTheIniFile)
 {
     Registry r;
-    EXPECT_EQ(registryKey(r.ctx), QStringLiteral("NUVRA"));
+    EXPECT_EQ(registryKey(r.ctx), QStringLiteral("QXJZW"));
     EXPECT_EQ(registryAccessCode(r.ctx), QStringLiteral("kavicspolbar"));
     QFile ini(r.ctx.iniPath());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

@@ -1,0 +1,109 @@
+#pragma once
+// Login window tests: a database whose name fits the server registry's 20-character field,
+// with the users, rendszer and system_events tables, and helpers to drive nested windows.
+#include "core/password_hash.h"
+#include "core/server_registry.h"
+#include "core/sql_literal.h"
+#include "support/test_db.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace ktv::test {
+
+class ShortDb {
+public:
+    explicit ShortDb(TestEnv &env) : env_(env)
+    {
+        name_ = QStringLiteral("kl%1_%2")
+                    .arg(getpid())
+                    .arg(QUuid::createUuid().toString(QUuid::Id128).left(5));
+        exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE "
+                            "utf8mb4_unicode_ci").arg(name_));
+        exec(QStringLiteral(
+            "CREATE TABLE `%1`.users (id INT NOT NULL AUTO_INCREMENT, usernev VARCHAR(30), "
+            "jelszo VARCHAR(128), sha512 VARCHAR(128), teljesnev VARCHAR(30), telefonmellek "
+            "VARCHAR(30), emailcim VARCHAR(30), gepnev VARCHAR(30), jog VARCHAR(30), enabled "
+            "TINYINT NOT NULL DEFAULT 1, admin TINYINT NOT NULL DEFAULT 0, pw_update DATE NULL, "
+            "modositva DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, "
+            "PRIMARY KEY (id)) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;"
+            "CREATE TABLE `%1`.system_events (id INT NOT NULL AUTO_INCREMENT, `date` DATETIME "
+            "NULL DEFAULT CURRENT_TIMESTAMP, modul VARCHAR(100), msg TEXT, `user` VARCHAR(50), "
+            "sub_id VARCHAR(20), `type` VARCHAR(20) NOT NULL DEFAULT 'info', resolved DATETIME "
+            "NULL, resolver VARCHAR(50), PRIMARY KEY (id)) DEFAULT CHARSET=utf8mb4;"
+            "CREATE TABLE `%1`.rendszer (Id INT UNSIGNED NOT NULL AUTO_INCREMENT, Csoport "
+            "SMALLINT, Azonositonev VARCHAR(20), Ertek VARCHAR(50), Leiras VARCHAR(30), PRIMARY "
+            "KEY (Id)) DEFAULT CHARSET=utf8mb4;"
+            "INSERT INTO `%1`.rendszer (Csoport, Azonositonev, Ertek) VALUES (1,'CegNev','Kábel "
+            "Kft.')")
+                 .arg(name_));
+    }
+    ~ShortDb() { exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_)); }
+
+    const QString &name() const { return name_; }
+
+    void exec(const QString &sql)
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(serverSettings()));
+        Result r = c.query(sql);
+        ASSERT_FALSE(r.error()) << r.errorText().toStdString();
+    }
+    QString scalar(const QString &sql)
+    {
+        Connection c;
+        c.open(serverSettings());
+        c.selectDatabase(name_);
+        return c.query(sql).row(1).value(1).toString();
+    }
+    void addUser(const QString &name, const QString &password, const QString &pwUpdate,
+                 int admin = 0)
+    {
+        const QString hash = passwordHash(QString::fromLatin1(kDefaultSalt), password);
+        exec(QStringLiteral("INSERT INTO `%1`.users (usernev, jelszo, sha512, jog, admin, "
+                            "pw_update) VALUES (%2, %3, %3, '00110011', %4, %5)")
+                 .arg(name_, sqlStr(name), sqlStr(hash))
+                 .arg(admin)
+                 .arg(pwUpdate));
+    }
+    // The registry entry of this database in the context's working folder.
+    void register_(Context &ctx, const QString &label = QStringLiteral("Demo"))
+    {
+        const ConnectionSettings s = serverSettings();
+        ServerEntry e{0, label, s.host + QLatin1Char(':') + QString::number(s.port), name_,
+                      s.user, s.password};
+        ASSERT_GT(saveServerEntry(ctx, e), 0);
+    }
+
+private:
+    TestEnv &env_;
+    QString name_;
+};
+
+// Runs action once the modal window with this objectName is the active one.
+inline void whenWindowOpens(const QString &name, std::function<void(QWidget *)> action,
+                            int timeoutMs = 8000)
+{
+    auto *timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        *waited += 20;
+        QWidget *m = QApplication::activeModalWidget();
+        const bool found = m && m->isVisible() && m->objectName() == name;
+        if (!found && *waited < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (found)
+            action(m);
+        else
+            ADD_FAILURE() << "window did not open: " << name.toStdString();
+    });
+    timer->start(20);
+}
+
+} // namespace ktv::test
