@@ -68,15 +68,22 @@ bool printJob(QPrinter &printer, const print::PageJob &job)
     return true;
 }
 
+std::unique_ptr<QPrintPreviewDialog> makePreviewDialog(const print::PageJob &job, QPrinter &printer,
+                                                       QWidget *parent)
+{
+    auto dlg = std::make_unique<QPrintPreviewDialog>(&printer, parent);
+    dlg->setObjectName(QStringLiteral("PrintPreview"));
+    dlg->setWindowTitle(job.name());
+    QObject::connect(dlg.get(), &QPrintPreviewDialog::paintRequested, dlg.get(),
+                     [&job](QPrinter *pr) { printJob(*pr, job); });
+    return dlg;
+}
+
 void previewJob(const print::PageJob &job, const QString &printerName, QWidget *parent)
 {
     auto printer = makePrinter(job, printerName);
-    QPrintPreviewDialog dlg(printer.get(), parent);
-    dlg.setObjectName(QStringLiteral("PrintPreview"));
-    dlg.setWindowTitle(job.name());
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                     [&job](QPrinter *pr) { printJob(*pr, job); });
-    dlg.exec();
+    auto dlg = makePreviewDialog(job, *printer, parent);
+    dlg->exec();
 }
 
 std::optional<QString> choosePrinter(QWidget *parent)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QPrinter;
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace ktv::ui {
@@ -32,6 +33,9 @@ std::unique_ptr<QPrinter> makePrinter(const print::PageJob &job, const QString &
                                       const QString &pdfFile = {});
 // Paints every page of the job on the printer. false when painting could not start.
 bool printJob(QPrinter &printer, const print::PageJob &job);
+// The preview dialog of the job on the printer (both must outlive it), not yet shown.
+std::unique_ptr<QPrintPreviewDialog> makePreviewDialog(const print::PageJob &job, QPrinter &printer,
+                                                       QWidget *parent);
 // Shows the modal print preview of the job on the named printer; the job name becomes the
 // document name.
 void previewJob(const print::PageJob &job, const QString &printerName, QWidget *parent);
