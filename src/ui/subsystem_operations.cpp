@@ -4,6 +4,7 @@
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
+#include "ui/desk/desk_window.h"
 
 namespace ktv::ui {
 
@@ -15,6 +16,7 @@ void registerSubsystemOperations(MainWindow &w)
     w.registerOperation(QStringLiteral("SETSYSTEMLOGDUPLICATIONS"),
                         [&w] { SETSYSTEMLOGDUPLICATIONS(w.context()); });
     registerLoginOperations(w);
+    registerDeskOperations(w);
 }
 
 } // namespace ktv::ui

@@ -1,0 +1,183 @@
+#include "ui/desk/desk_account_tab.h"
+
+#include "payments/balance.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ktv::ui {
+
+namespace {
+QTableWidget *makeGrid(QWidget *parent, const char *name, const QStringList &headers,
+                       const QList<int> &widths, const QString &tip)
+{
+    auto *g = new QTableWidget(0, int(headers.size()), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < widths.size(); ++i)
+        g->setColumnWidth(i, widths.at(i));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->setToolTip(tip);
+    return g;
+}
+
+void setRow(QTableWidget *g, int r, const QStringList &cells, int checkColumn, bool spoiled)
+{
+    const QColor bg = spoiled ? QColor(255, 0, 0) : QColor(Qt::white);
+    for (int c = 0; c < cells.size(); ++c) {
+        auto *item = new QTableWidgetItem(c == checkColumn ? QString() : cells.at(c));
+        if (c == checkColumn) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(spoiled ? Qt::Checked : Qt::Unchecked);
+        }
+        if (c == 2)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setBackground(bg);
+        g->setItem(r, c, item);
+    }
+}
+} // namespace
+
+DeskAccountTab::DeskAccountTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("TabFolyoszamla"));
+    auto *outer = new QHBoxLayout(this);
+    auto *grids = new QHBoxLayout;
+    outer->addLayout(grids, 1);
+    payments_ = makeGrid(this, "Grid_Befiz",
+                         {QStringLiteral("Dátum"), QStringLiteral("Biz"), QStringLiteral("Összeg"),
+                          QStringLiteral("Megj"), QStringLiteral("Rontott"),
+                          QStringLiteral("Created"), QStringLiteral("ID")},
+                         {85, 70, 80, 120, 55, 130, 60},
+                         QStringLiteral("Dupla kattintással megtekinthető a bizonylat!"));
+    invoices_ = makeGrid(this, "Grid_Szamla",
+                         {QStringLiteral("Dátum"), QStringLiteral("Szlasz."),
+                          QStringLiteral("Összeg"), QStringLiteral("Nyomtatva"),
+                          QStringLiteral("Rontott"), QStringLiteral("Csekk")},
+                         {85, 70, 80, 70, 55, 90},
+                         QStringLiteral("Dupla kattintással megtekinthető a számla tartalma!"));
+    grids->addWidget(payments_);
+    grids->addWidget(invoices_);
+
+    auto *side = new QVBoxLayout;
+    outer->addLayout(side);
+    auto *frame = new QGroupBox(QStringLiteral("Egyenleg"), this);
+    frame->setObjectName(QStringLiteral("Frame_Egyenleg"));
+    auto *fl = new QGridLayout(frame);
+    auto value = [frame](const char *name) {
+        auto *l = new QLabel(frame);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    nyito_ = value("L_Nyito");
+    szamla_ = value("L_Szamla");
+    befiz_ = value("L_Befiz");
+    egyenleg_ = value("L_Egyenleg");
+    ir_ = new QLabel(frame);
+    ir_->setObjectName(QStringLiteral("L_Ir"));
+    QFont bold = egyenleg_->font();
+    bold.setBold(true);
+    egyenleg_->setFont(bold);
+    ir_->setFont(bold);
+    fl->addWidget(new QLabel(QStringLiteral("Nyitó:"), frame), 0, 0);
+    fl->addWidget(nyito_, 0, 1);
+    fl->addWidget(new QLabel(QStringLiteral("Számla:"), frame), 1, 0);
+    fl->addWidget(szamla_, 1, 1);
+    fl->addWidget(new QLabel(QStringLiteral("Befizetés:"), frame), 2, 0);
+    fl->addWidget(befiz_, 2, 1);
+    fl->addWidget(ir_, 3, 0);
+    fl->addWidget(egyenleg_, 3, 1);
+    side->addWidget(frame);
+
+    archive_ = new QCheckBox(QStringLiteral("Archiv"), this);
+    archive_->setObjectName(QStringLiteral("Check_archiv"));
+    side->addWidget(archive_);
+    connect(archive_, &QCheckBox::toggled, this, [this] { FOLYOSZLA(lastSelected_); });
+
+    auto *buttons = new QGridLayout;
+    side->addLayout(buttons);
+    auto mk = [this](const QString &caption, const char *name) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        // The payment, invoice, printing, cheque, recovery and dunning windows join with
+        // their subsystems.
+        b->setEnabled(false);
+        return b;
+    };
+    const QList<QPushButton *> all{
+        mk(QStringLiteral("Új Befizetés"), "Button_UjBefizetes"),
+        mk(QStringLiteral("Nyomtat"), "Button_BefNyomtat"),
+        mk(QStringLiteral("Rontott / Élő"), "Button_Rontott"),
+        mk(QStringLiteral("Jóváírás"), "Button_Jovairas"),
+        mk(QStringLiteral("Új Számla"), "Button_UjSzamla"),
+        mk(QStringLiteral("Számla storno"), "Button_SzamlaStorno"),
+        mk(QStringLiteral("Számlát nyomtat"), "Button_SzamlaNyomtat"),
+        mk(QStringLiteral("Számlát néz"), "Button_SzamlaNez"),
+        mk(QStringLiteral("Mentés PDF-be"), "Button_MentesPdf"),
+        mk(QStringLiteral("Csekk nyomtatás"), "Button_CsekkNyomtatas"),
+        mk(QStringLiteral("Egyenleg közlő"), "Button_EgyenlegKozlo"),
+        mk(QStringLiteral("Fizetési felszólítás"), "Button_FizFelszolitas"),
+        mk(QStringLiteral("Befiz. keresés"), "Button_BefizKereses"),
+        mk(QStringLiteral("Hátralékos"), "Button_Hatralekos")};
+    for (int i = 0; i < all.size(); ++i)
+        buttons->addWidget(all.at(i), i / 2, i % 2);
+    billingButtons_ = {all.at(4), all.at(8), all.at(3), all.at(5)};
+    recovery_ = all.last();
+    recovery_->hide();
+    recovery_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    side->addStretch();
+}
+
+void DeskAccountTab::setBillingButtonsVisible(bool visible)
+{
+    for (QPushButton *b : billingButtons_)
+        b->setVisible(visible);
+}
+
+void DeskAccountTab::FOLYOSZLA(bool rowSelected)
+{
+    lastSelected_ = rowSelected;
+    const QString id = ctx_.st.AKTPARTID;
+    const desk::AccountData d = desk::FOLYOSZLA(ctx_, id, archive_->isChecked());
+    payments_->clearContents();
+    payments_->setRowCount(int(d.payments.size()));
+    for (int r = 0; r < d.payments.size(); ++r) {
+        const desk::PaymentLine &p = d.payments.at(r);
+        setRow(payments_, r, {p.date, p.biz, p.amount, p.note, QString(), p.created, p.id}, 4,
+               p.spoiled);
+    }
+    invoices_->clearContents();
+    invoices_->setRowCount(int(d.invoices.size()));
+    for (int r = 0; r < d.invoices.size(); ++r) {
+        const desk::InvoiceLine &i = d.invoices.at(r);
+        setRow(invoices_, r, {i.date, i.biz, i.amount, i.printed, QString(), i.cheque}, 4,
+               i.spoiled);
+    }
+    recovery_->setVisible(d.inRecovery);
+    if (!rowSelected)
+        ctx_.dialogs().message(QStringLiteral("Válaszd ki az ügyfelet!"));
+    // EGYENLEG with the display flag: the frame's labels.
+    const payments::BalanceLabels l = payments::balanceLabels(payments::EGYENLEG(ctx_, id));
+    nyito_->setText(l.opening);
+    szamla_->setText(l.invoiced);
+    befiz_->setText(l.paid);
+    egyenleg_->setText(l.amount);
+    ir_->setText(l.caption);
+    const QString colour = l.overpaid ? QStringLiteral("color: blue;") : QStringLiteral("color: red;");
+    ir_->setStyleSheet(colour);
+    egyenleg_->setStyleSheet(colour);
+}
+
+} // namespace ktv::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The desk's doors into windows that other parts of the program provide: the code-list
+// pickers, the service-location editor and the exchange's company flag. A window of the desk
+// calls a hook only when it is set; an unset hook leaves its button disabled.
+#include "core/context.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace ktv::ui {
+
+struct PickedValue {
+    QString id;
+    QString text; // what the field shows ("7621 Pécs" for a town)
+};
+
+struct DeskHooks {
+    // ERTEKBE: kind "FALU" (town), "UTCA" (street), "BANK" or "CIKK" (product, filter =
+    // category). nullopt when the pick was cancelled.
+    std::function<std::optional<PickedValue>(Context &, const QString &kind, QWidget *parent,
+                                             const QString &filter)>
+        pick;
+    // HELYFEL: the service-location editor; id "UJ" for a new location, prefill holds name,
+    // town id, town text, street id, street text, house number and network position (all
+    // empty for an empty form). Modal.
+    std::function<void(Context &, QWidget *parent, const QString &id, const QStringList &prefill)>
+        locationEditor;
+    // HELYTOROL on the selected service-tree line; true when the location was deleted.
+    std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteLocation;
+    // TELCEGES: re-sends the company flag of the subscriber's phone lines to the exchange.
+    std::function<void(Context &, const QString &subId)> telCeges;
+};
+
+// The hooks available in this build: the master-data pickers and the service-location form.
+DeskHooks defaultDeskHooks();
+
+// ERTEKBE: town, street and bank through the master-data pickers; "CIKK" through listPick.
+std::optional<PickedValue> ERTEKBE(Context &ctx, const QString &kind, QWidget *parent,
+                                   const QString &filter);
+// A plain pick list (TOMBVAL) of towns ("irsz name"), streets, banks or products (of one
+// category).
+std::optional<PickedValue> listPick(Context &ctx, const QString &kind, QWidget *parent,
+                                    const QString &filter);
+
+} // namespace ktv::ui
