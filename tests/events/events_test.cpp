@@ -130,8 +130,9 @@ TEST_F(Events, LogQueryTakesWholeDaysOfOneUser)
     msgs.sort();
     EXPECT_EQ(msgs, (QStringList{QStringLiteral("első"), QStringLiteral("utolsó")}));
     for (const EventLogLine &l : *lines) {
-        if (l.msg == QStringLiteral("utolsó"))
+        if (l.msg == QStringLiteral("utolsó")) {
             EXPECT_EQ(l.modul, QStringLiteral("ISMERETLEN"));
+        }
     }
     EXPECT_TRUE(eventLogStatement(QDate(2024, 3, 1), QDate(2024, 3, 2), QStringLiteral("x' OR 1=1 -- "))
                     .contains(QStringLiteral("'x\\' OR 1=1 -- '")));

@@ -3,7 +3,7 @@
 #include "core/print/painter_render.h"
 #include "core/print/text_metrics.h"
 #include "core/utilities.h"
-#include "support/test_db.h"
+#include "support/test_schema.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -253,13 +253,10 @@ TEST_F(GridPrint, ColumnsFollowTheWidestCellAndPagesBreakAfter280)
 TEST(ServiceLocations, AddressesInTheOrderOfTheIds)
 {
     test::TestEnv env(QStringLiteral("util"));
+    ASSERT_TRUE(test::loadSchema(env));
     env.db.exec(QStringLiteral(
-        "CREATE TABLE cities (id INT PRIMARY KEY, name VARCHAR(30));"
-        "CREATE TABLE streets (id INT PRIMARY KEY, name VARCHAR(60));"
-        "CREATE TABLE provlocations (id INT AUTO_INCREMENT PRIMARY KEY, sub_id INT, city_id INT,"
-        " street_id INT, hsz VARCHAR(10));"
-        "INSERT INTO cities VALUES (1,'Győr'),(2,'Pécs');"
-        "INSERT INTO streets VALUES (1,'Fő utca'),(2,'Ősz tér');"
+        "INSERT INTO cities (id, name) VALUES (1,'Győr'),(2,'Pécs');"
+        "INSERT INTO streets (id, name) VALUES (1,'Fő utca'),(2,'Ősz tér');"
         "INSERT INTO provlocations (id, sub_id, city_id, street_id, hsz) VALUES"
         " (7,100,1,2,'3/A'),(9,100,2,1,'12'),(8,101,1,1,'1'),(11,100,5,9,'2')"));
     ServiceLocations s = HELYFELGYUJT(*env.ctx, QStringLiteral("100"));
