@@ -6,6 +6,8 @@
 #include "support/test_schema.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -16,6 +18,17 @@ struct MasterUiEnv {
     TestEnv env{QStringLiteral("mdui")};
     MasterUiEnv()
     {
+        // A whenModalOpens timer left running by an earlier test of this binary (one whose
+        // window never opened, or was closed by another timer) would take this test's first
+        // window; let every such timer run out once (they give up after 5 s without a modal).
+        static bool drained = false;
+        if (!drained) {
+            drained = true;
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 5300)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         EXPECT_TRUE(loadSchema(env));
         auto &st = env.ctx->st;
         st.CIKKCSOP = {QStringLiteral("Kábeltelevízió"), QStringLiteral("Internet"),
