@@ -23,7 +23,8 @@ CREATE TABLE users (
   KEY ix_users_usernev (usernev)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- `type` defaults to "info", which is none of the alert types.
+-- `type` defaults to "default": rows the payment imports insert without a type are plain
+-- audit entries, never alerts (every type but "default" and "hidden" is an alert).
 CREATE TABLE system_events (
   id INT NOT NULL AUTO_INCREMENT,
   `date` DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
@@ -32,7 +33,7 @@ CREATE TABLE system_events (
   `user` VARCHAR(50) NULL DEFAULT NULL,
   -- Written as a quoted text, empty when there is no subscriber: kept as text.
   sub_id VARCHAR(20) NULL DEFAULT NULL,
-  `type` VARCHAR(20) NOT NULL DEFAULT 'info',
+  `type` VARCHAR(20) NOT NULL DEFAULT 'default',
   resolved DATETIME NULL DEFAULT NULL,
   resolver VARCHAR(50) NULL DEFAULT NULL,
   PRIMARY KEY (id),

@@ -181,3 +181,12 @@ TEST(DeskSearch, AlertsAndCampaignFlag)
     ONCLICK_PULT_SETPROCESSEDFLAG(d.ctx, "");
     EXPECT_EQ(d.env.dialogs.messages().last(), QStringLiteral("Kérlek választ ki az ügyfelet!"));
 }
+
+TEST(DeskSearch, EventsWithoutTypeAreNoAlerts)
+{
+    Desk d;
+    // The payment imports insert their events with their own time and no type.
+    d.env.db.exec("INSERT INTO system_events (`date`, modul, msg, `user`, sub_id) VALUES "
+                  "(NOW(),'csopbefiz','Befizetés','u','1')");
+    EXPECT_FALSE(EVENTS_ALERT(d.ctx));
+}

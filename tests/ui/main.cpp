@@ -1,6 +1,8 @@
 // Window tests need a QApplication; they run with QT_QPA_PLATFORM=offscreen.
 // A watchdog ends the run when one test hangs (a modal window nobody answers), naming it,
 // instead of letting the suite sit until the CTest timeout.
+#include "modal_helper.h"
+
 #include <QApplication>
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,8 @@ public:
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
+        // A window script that never fired must not act in the next test.
+        ktv::test::cancelModalScripts();
         std::lock_guard<std::mutex> lock(m_);
         running_ = false;
     }
