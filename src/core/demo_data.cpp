@@ -71,7 +71,7 @@ struct BankDef {
 const BankDef kBanks[] = {
     {"Kerlai Takarékszövetkezet", "508000080001234500000000", "A12345678"},
     {"Mohácsi Takarékszövetkezet", "508100070004561200000000", "A23456781"},
-    {"Mecsekvidéke Takarékszövetkezet", "508300050007788900000000", "A34567812"},
+    {"Mecsek Takarékszövetkezet", "508300050007788900000000", "A34567812"},
     {"Borotai Takarékszövetkezet", "517000040001122300000000", "A45678123"},
     {"Erste Bank", "116000060000000012345678", "A56781234"},
     {"OTP Bank", "117311802001234500000000", "A11731180"},
@@ -341,6 +341,16 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
     dt.add({I(4), S("Technicolor TC7200"), S("Kábelmodem"), S("0"), S("0"), S("0"), S("0"),
             S("0"), S("1"), S("1")});
     dt.flush();
+    // Each reference table above must have gone in whole: later rows point at them.
+    {
+        bool refOk = true;
+        for (Inserter *ins : {&kt, &ci, &st, &bk, &pr, &ak, &pd, &pdet, &dt})
+            refOk = ins->flush() && refOk;
+        if (!refOk) {
+            c.query(QStringLiteral("ROLLBACK; SET @ktv_bulk_load = 0"));
+            return fail(err.isEmpty() ? QStringLiteral("demo data failed") : err);
+        }
+    }
 
     // --- subscribers
     std::vector<Sub> subs;

@@ -90,6 +90,13 @@ TEST(DemoData, RealisticAndConsistent)
         EXPECT_GT(n(QStringLiteral("SELECT COUNT(*) FROM subs WHERE aktiv='%1'").arg(QLatin1String(st))
                         .toUtf8().constData()), 0) << st;
     EXPECT_GT(n("SELECT COUNT(*) FROM subs WHERE aktiv='A'"), 140);
+    // Every reference table is filled, and every bank a subscriber names exists.
+    for (const char *t : {"koztertip", "cities", "streets", "banks", "products", "akcios",
+                          "digit_types"})
+        EXPECT_GT(n(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))
+                        .toUtf8().constData()), 0) << t;
+    EXPECT_EQ(n("SELECT COUNT(*) FROM subs s LEFT JOIN banks b ON b.Id=s.bank_id "
+                "WHERE s.bank_id>0 AND b.Id IS NULL"), 0);
     // Product groups of the code list, bundles with compositions, current and ended items.
     for (int g : {1, 2, 4, 8, 9})
         EXPECT_GT(n(QStringLiteral("SELECT COUNT(*) FROM products WHERE csoport=%1").arg(g)
