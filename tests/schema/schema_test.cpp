@@ -123,9 +123,7 @@ TEST(Schema, StrictModeAcceptsWhatTheProgramSends)
                           "VALUES (NOW(), 'teszt', 'üzenet', 'admin', '')"));
     Result ev = q(env, QStringLiteral("SELECT sub_id, type FROM system_events"));
     EXPECT_EQ(ev.str(1, QStringLiteral("sub_id")), QString());
-    EXPECT_FALSE(QStringList({QStringLiteral("default"), QStringLiteral("hidden"),
-                              QStringLiteral("warning"), QStringLiteral("error")})
-                     .contains(ev.str(1, QStringLiteral("type"))));
+    EXPECT_EQ(ev.str(1, QStringLiteral("type")), QStringLiteral("default"));
 
     // Every date and datetime column takes 'yyyy.mm.dd'. Each insert names only that column,
     // which also proves every other column may be left out.
