@@ -1,3 +1,4 @@
+#include "runtime_dir.h"
 #include "batch/batch.h"
 
 #include "core/sql.h"
@@ -68,6 +69,7 @@ static void usage(const QList<Command> &cmds)
 
 int main(int argc, char **argv)
 {
+    ensureRuntimeDir();
     // Page rendering needs fonts and QPainter, not a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,3 +1,4 @@
+#include "runtime_dir.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/startup.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    ensureRuntimeDir();
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QString workDir = qEnvironmentVariable("KTV_WORKDIR", QDir::currentPath());
     // The monthly PDF run needs no display.
