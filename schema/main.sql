@@ -248,6 +248,9 @@ CREATE TABLE subs (
   aktiv VARCHAR(1) NULL DEFAULT 'U',
   PRIMARY KEY (id),
   KEY ix_subs_name (name),
+  -- The desk list reads subscribers in name order and filters on these columns as it goes.
+  KEY ix_subs_name_addr (name, city_id, street_id, aktiv, hazszam),
+  KEY ix_subs_aktiv_name (aktiv, name),
   KEY ix_subs_city (city_id, street_id),
   KEY ix_subs_street (street_id),
   KEY ix_subs_hazszam (hazszam),

@@ -92,18 +92,35 @@ QString having(const DeskSearch &s)
 
 } // namespace
 
-std::optional<QString> deskQuery(const DeskSearch &s)
+namespace {
+
+// A list statement in pieces: "SELECT columns" + body (FROM ... WHERE ...) + tail (GROUP BY,
+// HAVING) + order + limit. `key` names the column that identifies a list row's record and
+// `ordered` tells whether the rows are ordered by subscriber name first.
+struct QueryParts {
+    QString columns, body, tail, order, limit;
+    QString key = QStringLiteral("subs.id");
+    // The same rows with the subscriber table first (the name window reads it in name order).
+    QString leadBody;
+    bool ordered = true;
+    QString statement() const { return columns + body + tail + order + limit; }
+};
+
+QueryParts queryParts(const DeskSearch &s)
 {
-    if (s.limit <= 0 || s.kieg == QLatin1String("-"))
-        return std::nullopt;
-    const QString limit = QStringLiteral(" limit ") + QString::number(s.limit);
+    QueryParts p;
+    p.limit = QStringLiteral(" limit ") + QString::number(s.limit);
     const QString cond = conditions(s);
     const QString hav = having(s);
     const QString plain = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
                                   QStringLiteral("''"));
+    p.order = kOrder;
+    p.tail = hav;
     auto statusOnly = [&](const char *code) {
-        return plain + kSubsJoin + cond + QStringLiteral(" AND subs.AKTIV = '") +
-               QLatin1String(code) + QStringLiteral("' ") + hav + kOrder + limit;
+        p.columns = plain;
+        p.body = kSubsJoin + cond + QStringLiteral(" AND subs.AKTIV = '") + QLatin1String(code) +
+                 QStringLiteral("' ");
+        return p;
     };
     switch (s.filter) {
     case 2: return statusOnly("A");
@@ -113,92 +130,174 @@ std::optional<QString> deskQuery(const DeskSearch &s)
     case 16: return statusOnly("U");
     case 6:
     case 7:
-        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
-                       QStringLiteral("phones.telszam")) +
-               kSubsJoin +
-               QStringLiteral("INNER JOIN phones ON phones.sub_id=subs.id ") + cond +
-               QStringLiteral(" AND phones.telszam<>'' ") +
-               (s.filter == 7 ? QStringLiteral(" AND (phones.status IS NULL OR phones.status='') ")
-                              : QString()) +
-               hav + kOrder + limit;
+        p.columns = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                            QStringLiteral("phones.telszam"));
+        p.body = kSubsJoin + QStringLiteral("INNER JOIN phones ON phones.sub_id=subs.id ") + cond +
+                 QStringLiteral(" AND phones.telszam<>'' ") +
+                 (s.filter == 7 ? QStringLiteral(" AND (phones.status IS NULL OR phones.status='') ")
+                                : QString());
+        return p;
     case 8:
-        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
-                       QStringLiteral("products.nev")) +
-               kSubsJoin +
-               QStringLiteral("INNER JOIN rates ON rates.sub_id=subs.id "
-                              "INNER JOIN products ON products.id=rates.product_id ") +
-               cond + QStringLiteral(" AND products.itj='64.20.18' ") + hav + kOrder + limit;
+        p.columns = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                            QStringLiteral("products.nev"));
+        p.body = kSubsJoin +
+                 QStringLiteral("INNER JOIN rates ON rates.sub_id=subs.id "
+                                "INNER JOIN products ON products.id=rates.product_id ") +
+                 cond + QStringLiteral(" AND products.itj='64.20.18' ");
+        return p;
     case 9:
-        return columns(
-                   QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
-                   // As text, so that a subscriber without payments or invoices shows an
-                   // empty balance (and never passes a bound) instead of a made-up 0.
-                   QStringLiteral("CAST((SELECT SUM(b.ft) FROM invoices b WHERE b.sub_id=subs.id "
-                                  "AND b.jel='B' AND IFNULL(b.storno,' ')<>'F') + subs.nyitoft - "
-                                  "(SELECT SUM(i.db*i.ft) FROM invoices i WHERE i.sub_id=subs.id "
-                                  "AND i.jel='S' AND IFNULL(i.storno,' ')<>'F') AS CHAR)")) +
-               kSubsJoin + cond + hav + kOrder + limit;
+        p.columns = columns(
+            QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+            // As text, so that a subscriber without payments or invoices shows an
+            // empty balance (and never passes a bound) instead of a made-up 0.
+            QStringLiteral("CAST((SELECT SUM(b.ft) FROM invoices b WHERE b.sub_id=subs.id "
+                           "AND b.jel='B' AND IFNULL(b.storno,' ')<>'F') + subs.nyitoft - "
+                           "(SELECT SUM(i.db*i.ft) FROM invoices i WHERE i.sub_id=subs.id "
+                           "AND i.jel='S' AND IFNULL(i.storno,' ')<>'F') AS CHAR)"));
+        p.body = kSubsJoin + cond;
+        return p;
     case 10:
-        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
-                       QStringLiteral("events.datum")) +
-               kSubsJoin + QStringLiteral("INNER JOIN events ON events.sub_id=subs.id ") + cond +
-               QStringLiteral(" AND events.elhar IS NULL ") + hav +
-               QStringLiteral(" ORDER BY events.datum, subs.name, cities.name, streets.name, "
-                              "subs.hsz ") +
-               limit;
+        p.columns = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                            QStringLiteral("events.datum"));
+        p.body = kSubsJoin + QStringLiteral("INNER JOIN events ON events.sub_id=subs.id ") + cond +
+                 QStringLiteral(" AND events.elhar IS NULL ");
+        p.order = QStringLiteral(" ORDER BY events.datum, subs.name, cities.name, streets.name, "
+                                 "subs.hsz ");
+        p.ordered = false;
+        return p;
     case 11:
-        return columns(QStringLiteral("events.datum"), QStringLiteral("subs.hsz"),
-                       QStringLiteral("events.panasz")) +
-               kSubsJoin + QStringLiteral("INNER JOIN events ON events.sub_id=subs.id ") + cond +
-               QStringLiteral(" AND events.panaszkat='Minőségi' ") + hav +
-               QStringLiteral(" ORDER BY events.datum DESC, subs.name, cities.name, "
-                              "streets.name, subs.hsz ") +
-               limit;
+        p.columns = columns(QStringLiteral("events.datum"), QStringLiteral("subs.hsz"),
+                            QStringLiteral("events.panasz"));
+        p.body = kSubsJoin + QStringLiteral("INNER JOIN events ON events.sub_id=subs.id ") + cond +
+                 QStringLiteral(" AND events.panaszkat='Minőségi' ");
+        p.order = QStringLiteral(" ORDER BY events.datum DESC, subs.name, cities.name, "
+                                 "streets.name, subs.hsz ");
+        p.ordered = false;
+        return p;
     case 12:
-    case 13: {
-        QString q = columns(QStringLiteral("subs.aktiv"), QStringLiteral("provs.hsz"),
+    case 13:
+        p.columns = columns(QStringLiteral("subs.aktiv"), QStringLiteral("provs.hsz"),
                             s.filter == 13 ? QStringLiteral("campaigns.campaign_id")
-                                           : QStringLiteral("''")) +
-                    QStringLiteral(" FROM provlocations provs "
-                                   "LEFT JOIN subs ON subs.id=provs.sub_id "
-                                   "INNER JOIN cities ON cities.id=provs.city_id "
-                                   "INNER JOIN streets ON streets.id=provs.street_id ");
+                                           : QStringLiteral("''"));
+        p.body = QStringLiteral(" FROM provlocations provs "
+                                "LEFT JOIN subs ON subs.id=provs.sub_id "
+                                "INNER JOIN cities ON cities.id=provs.city_id "
+                                "INNER JOIN streets ON streets.id=provs.street_id ");
         if (s.filter == 13)
-            q += QStringLiteral("LEFT JOIN campaigns ON campaigns.sub_id=subs.id ");
-        q += cond;
+            p.body += QStringLiteral("LEFT JOIN campaigns ON campaigns.sub_id=subs.id ");
+        p.body += cond;
         if (s.filter == 13)
-            q += QStringLiteral(" AND campaigns.processed=0 ");
-        return q + hav +
-               QStringLiteral(" ORDER BY subs.name, cities.name, streets.name, provs.hsz ") +
-               limit;
-    }
+            p.body += QStringLiteral(" AND campaigns.processed=0 ");
+        p.order = QStringLiteral(" ORDER BY subs.name, cities.name, streets.name, provs.hsz ");
+        p.key = QStringLiteral("provs.id");
+        // Only used with a condition on the subscriber, which drops locations without one.
+        p.leadBody = QStringLiteral(" FROM subs INNER JOIN provlocations provs ON provs.sub_id=subs.id "
+                                    "INNER JOIN cities ON cities.id=provs.city_id "
+                                    "INNER JOIN streets ON streets.id=provs.street_id ") +
+                     (s.filter == 13
+                          ? QStringLiteral("LEFT JOIN campaigns ON campaigns.sub_id=subs.id ")
+                          : QString()) +
+                     cond +
+                     (s.filter == 13 ? QStringLiteral(" AND campaigns.processed=0 ") : QString());
+        return p;
     case 14:
-        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
-                       QStringLiteral("'egyedi ár'")) +
-               kSubsJoin + QStringLiteral("INNER JOIN rates ON rates.sub_id=subs.id ") + cond +
-               QStringLiteral(" AND rates.eft>0 AND rates.lej>=DATE_SUB(CURDATE(), INTERVAL 1 "
-                              "MONTH) GROUP BY subs.id ") +
-               hav + kOrder + limit;
+        p.columns = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                            QStringLiteral("'egyedi ár'"));
+        p.body = kSubsJoin + QStringLiteral("INNER JOIN rates ON rates.sub_id=subs.id ") + cond +
+                 QStringLiteral(" AND rates.eft>0 AND rates.lej>=DATE_SUB(CURDATE(), INTERVAL 1 "
+                                "MONTH) ");
+        p.tail = QStringLiteral(" GROUP BY subs.id ") + hav;
+        return p;
     case 15:
         // The search fields do not apply to this list.
-        return columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
-                       QStringLiteral("''")) +
-               kSubsJoin +
-               QStringLiteral("LEFT JOIN rates ON rates.sub_id=subs.id AND rates.lej>CURDATE() "
-                              "WHERE subs.aktiv='A' GROUP BY subs.id HAVING COUNT(rates.id)=0") +
-               limit;
+        p.columns = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
+                            QStringLiteral("''"));
+        p.body = kSubsJoin +
+                 QStringLiteral("LEFT JOIN rates ON rates.sub_id=subs.id AND rates.lej>CURDATE() "
+                                "WHERE subs.aktiv='A' ");
+        p.tail = QStringLiteral(" GROUP BY subs.id HAVING COUNT(rates.id)=0");
+        p.order.clear();
+        p.ordered = false;
+        return p;
     default:
-        return plain + kSubsJoin + cond + hav + kOrder + limit;
+        p.columns = plain;
+        p.body = kSubsJoin + cond;
+        return p;
     }
+}
+
+// Whether the list can be read through the name window (below) with the same result.
+bool windowed(const DeskSearch &s, const QueryParts &p)
+{
+    if (!p.ordered || !p.tail.isEmpty())
+        return false;
+    if (s.filter == 12 || s.filter == 13)
+        // Locations without a subscriber sort first; only a condition on the subscriber
+        // (which such a location never meets) lets the subscriber table lead.
+        return !s.state.isEmpty() || !s.id.isEmpty() || !s.name.isEmpty();
+    return true;
+}
+
+// The list ordered by subscriber name, read in three short steps instead of sorting every
+// matching row: (1) the keys and names of the first `limit` rows in name order, which an
+// index on the name gives without a sort; (2) when the limit was reached, the keys of all
+// rows sharing the last name (ties the other order columns decide); (3) the full statement
+// restricted to those keys, ordered and limited as before. Rows whose name sorts before the
+// last one are all among the first `limit`, so the result is the same list.
+Result windowedQuery(Context &ctx, const QueryParts &p, int limit)
+{
+    // STRAIGHT_JOIN keeps the subscriber table first; left to itself the optimizer starts
+    // from the small town table and sorts every row.
+    const QString body = p.leadBody.isEmpty() ? p.body : p.leadBody;
+    Result first = SQL(ctx, QStringLiteral("SELECT STRAIGHT_JOIN ") + p.key +
+                                QStringLiteral(" AS k, subs.name AS n") + body +
+                                QStringLiteral(" ORDER BY subs.name") + p.limit);
+    if (first.error())
+        return first;
+    QStringList keys;
+    keys.reserve(first.rowCount() + 8);
+    for (int i = 1; i <= first.rowCount(); ++i)
+        keys << first.row(i).str(QStringLiteral("k"));
+    if (first.rowCount() >= limit) {
+        const Row lastRow = first.row(first.rowCount());
+        const bool noName = lastRow.value(QStringLiteral("n")).isNone();
+        Result ties = SQL(ctx, QStringLiteral("SELECT STRAIGHT_JOIN ") + p.key +
+                                   QStringLiteral(" AS k") + body +
+                                   (noName ? QStringLiteral(" AND subs.name IS NULL")
+                                           : QStringLiteral(" AND subs.name = ") +
+                                                 sqlStr(lastRow.str(QStringLiteral("n")))));
+        if (ties.error())
+            return ties;
+        for (int i = 1; i <= ties.rowCount(); ++i)
+            keys << ties.row(i).str(QStringLiteral("k"));
+    }
+    keys.removeDuplicates();
+    QStringList lits;
+    lits.reserve(keys.size());
+    for (const QString &k : keys)
+        lits << sqlInt(k.toLongLong());
+    if (lits.isEmpty())
+        lits << QStringLiteral("NULL");
+    return SQL(ctx, p.columns + p.body + QStringLiteral(" AND ") + p.key + QStringLiteral(" IN (") +
+                        lits.join(QLatin1Char(',')) + QStringLiteral(") ") + p.order + p.limit);
+}
+
+} // namespace
+
+std::optional<QString> deskQuery(const DeskSearch &s)
+{
+    if (s.limit <= 0 || s.kieg == QLatin1String("-"))
+        return std::nullopt;
+    return queryParts(s).statement();
 }
 
 DeskFill PULTGRID_FILL(Context &ctx, const DeskSearch &s)
 {
     DeskFill out;
-    std::optional<QString> q = deskQuery(s);
-    if (!q)
+    if (s.limit <= 0 || s.kieg == QLatin1String("-"))
         return out;
-    Result r = SQL(ctx, *q);
+    const QueryParts parts = queryParts(s);
+    Result r = windowed(s, parts) ? windowedQuery(ctx, parts, s.limit) : SQL(ctx, parts.statement());
     if (r.error()) {
         out.failed = true;
         ctx.dialogs().stop(QStringLiteral("PultGrid_fill SQL SELECT hiba: ") + r.errorText());
