@@ -7,6 +7,7 @@
 #include "support/test_db.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <QTimer>
 #include <QUuid>
@@ -83,6 +84,21 @@ private:
     TestEnv &env_;
     QString name_;
 };
+
+// Lets modal watchers left running by earlier tests run out, so they cannot close this test's
+// windows.
+// The longest watcher waits 5 s; the first call of a file waits that long, later ones briefly.
+// One per test file (internal linkage): each suite waits once.
+static void drainModalWatchers()
+{
+    static bool first = true;
+    const int ms = first ? 5200 : 400;
+    first = false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 // Runs action once the modal window with this objectName is the active one.
 inline void whenWindowOpens(const QString &name, std::function<void(QWidget *)> action,

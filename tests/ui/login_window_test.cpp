@@ -32,6 +32,7 @@ void click(QWidget *w, const char *name)
 
 TEST(LoginWindow, NewAdministratorMustChangeThePasswordThenReachesTheMainWindow)
 {
+    drainModalWatchers();
     TestEnv env(QStringLiteral("lw"));
     ShortDb db(env);
     db.addUser(QStringLiteral("admin"), QStringLiteral("Demo1234"), QStringLiteral("NULL"), 1);
@@ -86,6 +87,7 @@ TEST(LoginWindow, NewAdministratorMustChangeThePasswordThenReachesTheMainWindow)
 
 TEST(LoginWindow, WrongPasswordAndMissingSelectionKeepTheWindowOpen)
 {
+    drainModalWatchers();
     TestEnv env(QStringLiteral("lwr"));
     ShortDb db(env);
     db.addUser(QStringLiteral("kata"), QStringLiteral("Kata12345"), QStringLiteral("CURDATE()"));
@@ -109,6 +111,7 @@ TEST(LoginWindow, WrongPasswordAndMissingSelectionKeepTheWindowOpen)
 
 TEST(LoginWindow, MissingRegistryIsCreatedEmpty)
 {
+    drainModalWatchers();
     TestEnv env(QStringLiteral("lwe"));
     whenWindowOpens(QStringLiteral("Login"), [&](QWidget *m) { click(m, "Button_2"); });
     EXPECT_FALSE(ui::LOGIN(*env.ctx, nullptr));
@@ -118,6 +121,7 @@ TEST(LoginWindow, MissingRegistryIsCreatedEmpty)
 
 TEST(LoginWindow, RegistryWindowNeedsTheAccessCodeAndMasksPasswords)
 {
+    drainModalWatchers();
     TestEnv env(QStringLiteral("lwg"));
     saveServerEntry(*env.ctx, {0, QStringLiteral("Teszt"), QStringLiteral("10.0.0.5"),
                                QStringLiteral("kordax_teszt"), QStringLiteral("selvio"),
@@ -154,6 +158,7 @@ TEST(LoginWindow, RegistryWindowNeedsTheAccessCodeAndMasksPasswords)
 
 TEST(LoginWindow, NonAdministratorAtTheConfirmationWindowGetsNothing)
 {
+    drainModalWatchers();
     TestEnv env(QStringLiteral("lws"));
     ShortDb db(env);
     db.addUser(QStringLiteral("kata"), QStringLiteral("Kata12345"), QStringLiteral("CURDATE()"));

@@ -30,6 +30,7 @@ void click(QWidget *w, const char *name)
 
 TEST(UsersWindow, AdminCreatesAUserWhoCanLogIn)
 {
+    drainModalWatchers();
     TestEnv env(QStringLiteral("uw"));
     ShortDb db(env);
     db.addUser(QStringLiteral("admin"), QStringLiteral("Admin1234"), QStringLiteral("CURDATE()"), 0);
@@ -89,7 +90,7 @@ TEST(UsersWindow, AdminCreatesAUserWhoCanLogIn)
     env.ctx->st.AUSER = User();
     User bela;
     for (const User &u : LOGINUSERLIST(*env.ctx))
-        if (u.name == QLatin1String("béla"))
+        if (u.name == QStringLiteral("béla"))
             bela = u;
     ASSERT_TRUE(bela.valid);
     EXPECT_EQ(bela.rights, QStringLiteral("00130022"));
@@ -98,6 +99,7 @@ TEST(UsersWindow, AdminCreatesAUserWhoCanLogIn)
 
 TEST(UsersWindow, OrdinaryUserDoesNotGetIn)
 {
+    drainModalWatchers();
     TestEnv env(QStringLiteral("uwn"));
     ShortDb db(env);
     env.ctx->OSERVER->selectDatabase(db.name());

@@ -2,5 +2,4 @@
 #include "batch/batch.h"
 
 namespace ktv::batch {
-void addUserCommands(QList<Command> &) {}
 } // namespace ktv::batch
