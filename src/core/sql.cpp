@@ -162,6 +162,9 @@ static void readTicketSettings(Context &ctx)
     if (ini->contains(QStringLiteral("Port")))
         ctx.st.CTICKETPORT = ini->value(QStringLiteral("Port")).toInt();
     ini->endGroup();
+    // The password need not sit in the ini file in clear: the environment may hold it.
+    if (ctx.st.CTICKETPASSWORD.isEmpty())
+        ctx.st.CTICKETPASSWORD = qEnvironmentVariable("KTV_TICKET_PASSWORD");
     if (!ctx.ticketDbOverride.isEmpty())
         ctx.st.CTICKETDATABASE = ctx.ticketDbOverride;
 }

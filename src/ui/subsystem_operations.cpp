@@ -5,6 +5,7 @@
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
 #include "ui/desk/desk_window.h"
+#include "ui/masterdata/masterdata_operations.h"
 
 namespace ktv::ui {
 
@@ -15,6 +16,7 @@ void registerSubsystemOperations(MainWindow &w)
                         [&w] { WINEVENTSALERT(w.context(), &w); });
     w.registerOperation(QStringLiteral("SETSYSTEMLOGDUPLICATIONS"),
                         [&w] { SETSYSTEMLOGDUPLICATIONS(w.context()); });
+    registerMasterDataOperations(w);
     registerLoginOperations(w);
     registerDeskOperations(w);
 }

@@ -208,9 +208,9 @@ bool LOGIN(Context &ctx, QWidget *parent)
 
 void openDeskAfterLogin(MainWindow &w)
 {
-    // The customer desk (PULT) opens here once it exists; until then the clerk works from the
-    // main window's menu.
-    Q_UNUSED(w);
+    // The customer desk works on top of the main window until logout; without it the clerk
+    // works from the main window's menu.
+    w.runOperation(QStringLiteral("PULT"));
 }
 
 void registerLoginOperations(MainWindow &w)

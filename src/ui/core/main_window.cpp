@@ -7,7 +7,6 @@
 #include "core/sysinfo.h"
 #include "ui/core/about_box.h"
 #include "ui/core/company_settings_window.h"
-#include "ui/core/direct_login.h"
 #include "ui/core/free_space_window.h"
 #include "ui/core/main_menu_table.h"
 
@@ -174,6 +173,15 @@ void MainWindow::buildMenu()
     }
 }
 
+bool MainWindow::runOperation(const QString &name)
+{
+    auto it = ops_.constFind(name);
+    if (it == ops_.constEnd())
+        return false;
+    (*it)();
+    return true;
+}
+
 bool MainWindow::triggerMenuItem(const QString &caption)
 {
     for (const MenuEntry &e : mainMenuTable()) {
@@ -206,17 +214,8 @@ void MainWindow::runGuarded(const QString &op, const QString &guard)
 
 void MainWindow::start()
 {
-    // The login window registers itself as "LOGIN"; until then the program connects straight
-    // to the database named in ktv.ini [Direct] (the demo set-up of scripts/run).
-    if (ops_.contains(QStringLiteral("LOGIN"))) {
-        QTimer::singleShot(0, this, [this] { ops_.value(QStringLiteral("LOGIN"))(); });
-        return;
-    }
-    QTimer::singleShot(0, this, [this] {
-        directLogin(ctx_);
-        updateCaption();
-        setDevLabel(ctx_.st.LDEV ? QStringLiteral("* * * Teszt környezet! * * *") : QString());
-    });
+    // Opening the main window runs the login (which then opens the desk).
+    QTimer::singleShot(0, this, [this] { runOperation(QStringLiteral("LOGIN")); });
 }
 
 void MainWindow::setAlertVisible(bool visible) { alert_->setVisible(visible); }

@@ -22,7 +22,10 @@ public:
     // Registers the operation a menu item runs (by its operation name, e.g. "USERS").
     void registerOperation(const QString &name, std::function<void()> op);
     bool hasOperation(const QString &name) const { return ops_.contains(name); }
-    // Runs the login (or, until a login is configured, the direct connection) once shown.
+    // Runs a registered operation without any guard (for windows that chain into another,
+    // e.g. the login opening the desk). false when nothing is registered under the name.
+    bool runOperation(const QString &name);
+    // Runs the login once the window is shown.
     void start();
     // Builds (or rebuilds) the menu from the table and the registered operations.
     void buildMenu();
