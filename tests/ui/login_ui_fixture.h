@@ -5,6 +5,7 @@
 #include "core/server_registry.h"
 #include "core/sql_literal.h"
 #include "support/test_db.h"
+#include "support/test_schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,22 +26,10 @@ public:
                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(5));
         exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE "
                             "utf8mb4_unicode_ci").arg(name_));
-        exec(QStringLiteral(
-            "CREATE TABLE `%1`.users (id INT NOT NULL AUTO_INCREMENT, usernev VARCHAR(30), "
-            "jelszo VARCHAR(128), sha512 VARCHAR(128), teljesnev VARCHAR(30), telefonmellek "
-            "VARCHAR(30), emailcim VARCHAR(30), gepnev VARCHAR(30), jog VARCHAR(30), enabled "
-            "TINYINT NOT NULL DEFAULT 1, admin TINYINT NOT NULL DEFAULT 0, pw_update DATE NULL, "
-            "modositva DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, "
-            "PRIMARY KEY (id)) DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;"
-            "CREATE TABLE `%1`.system_events (id INT NOT NULL AUTO_INCREMENT, `date` DATETIME "
-            "NULL DEFAULT CURRENT_TIMESTAMP, modul VARCHAR(100), msg TEXT, `user` VARCHAR(50), "
-            "sub_id VARCHAR(20), `type` VARCHAR(20) NOT NULL DEFAULT 'info', resolved DATETIME "
-            "NULL, resolver VARCHAR(50), PRIMARY KEY (id)) DEFAULT CHARSET=utf8mb4;"
-            "CREATE TABLE `%1`.rendszer (Id INT UNSIGNED NOT NULL AUTO_INCREMENT, Csoport "
-            "SMALLINT, Azonositonev VARCHAR(20), Ertek VARCHAR(50), Leiras VARCHAR(30), PRIMARY "
-            "KEY (Id)) DEFAULT CHARSET=utf8mb4;"
-            "INSERT INTO `%1`.rendszer (Csoport, Azonositonev, Ertek) VALUES (1,'CegNev','Kábel "
-            "Kft.')")
+        // The whole schema, so that the desk opening after the login finds its tables.
+        EXPECT_TRUE(loadSchema(*env.ctx, name_, env.db.netphoneName(), env.db.ticketName()));
+        exec(QStringLiteral("INSERT INTO `%1`.rendszer (Csoport, Azonositonev, Ertek) VALUES "
+                            "(1,'CegNev','Kábel Kft.')")
                  .arg(name_));
     }
     ~ShortDb() { exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_)); }

@@ -72,7 +72,7 @@ TEST(LoginWindow, NewAdministratorMustChangeThePasswordThenReachesTheMainWindow)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown[0].text, QStringLiteral("A kezdeti jelszavad meg kell változtatni!"));
     EXPECT_EQ(shown[0].title, QStringLiteral("Üdvözöllek a Selvio programban!"));
-    EXPECT_EQ(env.dialogs.messages().last(), QStringLiteral("A jelszó meg lett változtatva!"));
+    EXPECT_TRUE(env.dialogs.messages().contains(QStringLiteral("A jelszó meg lett változtatva!")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT jelszo FROM users WHERE usernev='admin'")),
               passwordHash(env.ctx->st.CSALT, QStringLiteral("Árvíztűrő1")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT sha512 FROM users WHERE usernev='admin'")),
@@ -81,7 +81,9 @@ TEST(LoginWindow, NewAdministratorMustChangeThePasswordThenReachesTheMainWindow)
               QStringLiteral("1"));
     EXPECT_TRUE(env.ctx->st.LDEV);
     EXPECT_EQ(child<QLabel>(&w, "DevLabel1")->text(), QStringLiteral("* * * Teszt környezet! * * *"));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Nuvra Selvio 3.8          [ Kábel Kft. ]"));
+    // The desk opened on top of the main window and put its caption on it.
+    EXPECT_NE(w.findChild<QWidget *>(QStringLiteral("Pult")), nullptr);
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Nuvra Selvio 3.8          [ Kábel Kft. ]")));
     EXPECT_TRUE(static_cast<bool>(env.ctx->confirmAdminPassword));
 }
 
