@@ -8,6 +8,7 @@
 #include "support/test_schema.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QTimer>
@@ -16,6 +17,19 @@
 #include <unistd.h>
 
 namespace ktv::test {
+
+// A named child of a window; fails the test when it is missing.
+template <class T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+inline void click(QWidget *w, const char *name)
+{
+    if (auto *b = child<QPushButton>(w, name))
+        b->click();
+}
 
 class ShortDb {
 public:

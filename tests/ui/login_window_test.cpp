@@ -16,19 +16,6 @@
 using namespace ktv;
 using namespace ktv::test;
 
-namespace {
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-void click(QWidget *w, const char *name)
-{
-    if (auto *b = child<QPushButton>(w, name))
-        b->click();
-}
-} // namespace
 
 TEST(LoginWindow, NewAdministratorMustChangeThePasswordThenReachesTheMainWindow)
 {
