@@ -247,14 +247,12 @@ CREATE TABLE subs (
   ft_status VARCHAR(20) NULL DEFAULT 'nem tartozik',
   aktiv VARCHAR(1) NULL DEFAULT 'U',
   PRIMARY KEY (id),
-  KEY ix_subs_name (name),
   -- The desk list reads subscribers in name order and filters on these columns as it goes.
   KEY ix_subs_name_addr (name, city_id, street_id, aktiv, hazszam),
-  KEY ix_subs_aktiv_name (aktiv, name),
+  KEY ix_subs_aktiv_name (aktiv, name, city_id, street_id, hazszam),
   KEY ix_subs_city (city_id, street_id),
   KEY ix_subs_street (street_id),
   KEY ix_subs_hazszam (hazszam),
-  KEY ix_subs_aktiv (aktiv),
   KEY ix_subs_bank (bank_id, aktiv),
   KEY ix_subs_ft_status (ft_status)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -58,8 +58,25 @@ QString columns(const QString &status, const QString &hsz, const QString &kieg)
            hsz + QStringLiteral(" AS Hsz, ") + kieg + QStringLiteral(" AS kieg");
 }
 
-QString conditions(const DeskSearch &s)
+// Towns and streets matching the typed texts, found in their own small tables first, so that the
+// list condition becomes a test of the subscriber's (or location's) key that an index answers
+// without a join per row. Unset: the condition stays a LIKE on the joined name.
+struct ResolvedPlaces {
+    std::optional<QStringList> cityIds, streetIds;
+};
+
+QString idCondition(const QString &column, const QStringList &ids)
 {
+    if (ids.isEmpty())
+        return QStringLiteral(" AND 1=0 ");
+    return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + ids.join(QLatin1Char(',')) +
+           QStringLiteral(") ");
+}
+
+QString conditions(const DeskSearch &s, const ResolvedPlaces &places = {})
+{
+    const QString owner = (s.filter == 12 || s.filter == 13) ? QStringLiteral("provs")
+                                                             : QStringLiteral("subs");
     QString c = QStringLiteral("where 1=1 ");
     if (!s.state.isEmpty())
         c += QStringLiteral(" AND subs.AKTIV = ") + sqlStr(s.state);
@@ -68,9 +85,13 @@ QString conditions(const DeskSearch &s)
     if (!s.name.isEmpty())
         c += QStringLiteral(" AND subs.Name LIKE ") + sqlLike(s.name, QStringLiteral("%"));
     if (!s.city.isEmpty())
-        c += QStringLiteral(" AND cities.name LIKE ") + sqlLike(s.city, QStringLiteral("%"));
+        c += places.cityIds ? idCondition(owner + QStringLiteral(".city_id"), *places.cityIds)
+                            : QStringLiteral(" AND cities.name LIKE ") +
+                                  sqlLike(s.city, QStringLiteral("%"));
     if (!s.street.isEmpty())
-        c += QStringLiteral(" AND streets.name LIKE ") + sqlLike(s.street, QStringLiteral("%"));
+        c += places.streetIds
+                 ? idCondition(owner + QStringLiteral(".street_id"), *places.streetIds)
+                 : QStringLiteral(" AND streets.name LIKE ") + sqlLike(s.street, QStringLiteral("%"));
     if (!s.hsz.isEmpty())
         c += (s.filter == 12 ? QStringLiteral(" AND provs.HSZ LIKE ")
                              : QStringLiteral(" AND subs.hazszam LIKE ")) +
@@ -106,11 +127,11 @@ struct QueryParts {
     QString statement() const { return columns + body + tail + order + limit; }
 };
 
-QueryParts queryParts(const DeskSearch &s)
+QueryParts queryParts(const DeskSearch &s, const ResolvedPlaces &places = {})
 {
     QueryParts p;
     p.limit = QStringLiteral(" limit ") + QString::number(s.limit);
-    const QString cond = conditions(s);
+    const QString cond = conditions(s, places);
     const QString hav = having(s);
     const QString plain = columns(QStringLiteral("subs.aktiv"), QStringLiteral("subs.hsz"),
                                   QStringLiteral("''"));
@@ -296,7 +317,25 @@ DeskFill PULTGRID_FILL(Context &ctx, const DeskSearch &s)
     DeskFill out;
     if (s.limit <= 0 || s.kieg == QLatin1String("-"))
         return out;
-    const QueryParts parts = queryParts(s);
+    ResolvedPlaces places;
+    auto resolve = [&](const char *table, const QString &text) -> std::optional<QStringList> {
+        if (text.isEmpty())
+            return std::nullopt;
+        Result ids = SQL(ctx, QStringLiteral("SELECT id FROM %1 WHERE name LIKE ")
+                                  .arg(QLatin1String(table)) +
+                              sqlLike(text, QStringLiteral("%")));
+        if (ids.error())
+            return std::nullopt; // keep the joined LIKE; its own failure is reported below
+        QStringList out;
+        for (int i = 1; i <= ids.rowCount(); ++i)
+            out << sqlInt(ids.row(i).integer(QStringLiteral("id")));
+        return out;
+    };
+    if (s.filter != 15) {
+        places.cityIds = resolve("cities", s.city);
+        places.streetIds = resolve("streets", s.street);
+    }
+    const QueryParts parts = queryParts(s, places);
     Result r = windowed(s, parts) ? windowedQuery(ctx, parts, s.limit) : SQL(ctx, parts.statement());
     if (r.error()) {
         out.failed = true;

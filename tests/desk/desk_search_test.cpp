@@ -190,3 +190,27 @@ TEST(DeskSearch, EventsWithoutTypeAreNoAlerts)
                   "(NOW(),'csopbefiz','Befizetés','u','1')");
     EXPECT_FALSE(EVENTS_ALERT(d.ctx));
 }
+
+TEST(DeskSearch, TownAndStreetTextsMatchAnywhereInTheName)
+{
+    Desk d;
+    d.env.db.exec("INSERT INTO provlocations (id, sub_id, city_id, street_id, hsz) VALUES "
+                  "(90,3,1,5,'2'),(91,4,2,6,'8')");
+    DeskSearch s;
+    s.street = "SSUTH";
+    EXPECT_EQ(d.ids(s), (QStringList{"5", "4", "3"}));
+    s.city = "kis";
+    EXPECT_EQ(d.ids(s), (QStringList{"4", "3"}));
+    s.street = "nincs ilyen";
+    EXPECT_TRUE(d.ids(s).isEmpty());
+    // Filter 12 looks at the location's own town and street.
+    s = DeskSearch{};
+    s.filter = 12;
+    s.street = "fő";
+    EXPECT_EQ(d.ids(s), (QStringList{"3"}));
+    s.street.clear();
+    s.city = "Kisbár";
+    EXPECT_EQ(d.ids(s), (QStringList{"4"}));
+    // The statement shown for the list still names the texts.
+    EXPECT_TRUE(deskQuery(s)->contains("cities.name LIKE '%Kisbár%'"));
+}
