@@ -358,7 +358,7 @@ CREATE TABLE invoices (
   kerekites DECIMAL(12,2) NULL DEFAULT 0,
   db_time DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
-  KEY ix_invoices_sub (sub_id, jel, storno, datum),
+  KEY ix_invoices_sub (sub_id, jel, storno, datum, db, ft),
   KEY ix_invoices_biz (biz, jel),
   KEY ix_invoices_datum (datum, jel),
   KEY ix_invoices_pay (sub_id, datum, ft),
