@@ -12,6 +12,8 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStatusBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ktv::ui {
@@ -31,8 +33,14 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
     setModal(true);
 
     auto *outer = new QVBoxLayout(this);
-    grid_ = new QGridLayout;
-    outer->addLayout(grid_);
+    // The fields scroll on screens lower than the form; the buttons below always show.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *form = new QWidget(scroll);
+    grid_ = new QGridLayout(form);
+    scroll->setWidget(form);
+    outer->addWidget(scroll);
 
     kod_ = addField(QStringLiteral("Kód"), "T_Kod", 10, true);
     nev_ = addField(QStringLiteral("Név"), "T_Nev", 40);
@@ -155,6 +163,10 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
         desk::SubscriberForm f = desk::newSubscriberForm(ctx_);
         fill(f);
     }
+    // The whole form when the screen is high enough, otherwise as high as the screen.
+    const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize want = form->sizeHint() + QSize(40, 110);
+    resize(std::min(want.width(), avail.width()), std::min(want.height(), avail.height() - 40));
     nev_->setFocus();
 }
 
