@@ -503,6 +503,12 @@ void DeskWindow::ELOFIZETO(const QString &mode)
 
 void DeskWindow::closeEvent(QCloseEvent *e)
 {
+    // The desk stays until logout: the window's own close box does not take it away (the
+    // main window's "VÉGE" or closing the main window logs out, which closes the desk).
+    if (e->spontaneous() && !loggedOut_) {
+        e->ignore();
+        return;
+    }
     historyTimer_->stop();
     eventsTimer_->stop();
     e->accept();
