@@ -199,8 +199,12 @@ CREATE TABLE provlocations (
   street_id INT NULL DEFAULT NULL,
   hsz VARCHAR(10) NULL DEFAULT NULL,
   oszlop VARCHAR(14) NULL DEFAULT NULL,
+  -- 1 while no subscriber row has the id in sub_id; kept by the triggers of main_routines.sql so
+  -- that the desk finds such locations (they list first) without reading every location.
+  no_sub TINYINT NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   KEY ix_provlocations_sub (sub_id),
+  KEY ix_provlocations_no_sub (no_sub),
   KEY ix_provlocations_city (city_id, street_id),
   KEY ix_provlocations_street (street_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -224,4 +224,33 @@ BEGIN
                          - NEW.behajtott_ft;
 END$$
 
+-- Locations whose subscriber row is missing (see provlocations.no_sub).
+CREATE TRIGGER provlocations_bi BEFORE INSERT ON provlocations FOR EACH ROW
+BEGIN
+  SET NEW.no_sub = NOT EXISTS (SELECT 1 FROM subs WHERE subs.id = NEW.sub_id);
+END$$
+
+CREATE TRIGGER provlocations_bu BEFORE UPDATE ON provlocations FOR EACH ROW
+BEGIN
+  SET NEW.no_sub = NOT EXISTS (SELECT 1 FROM subs WHERE subs.id = NEW.sub_id);
+END$$
+
+CREATE TRIGGER subs_ai AFTER INSERT ON subs FOR EACH ROW
+BEGIN
+  UPDATE provlocations SET no_sub = 0 WHERE sub_id = NEW.id AND no_sub <> 0;
+END$$
+
+CREATE TRIGGER subs_au AFTER UPDATE ON subs FOR EACH ROW
+BEGIN
+  IF NOT (OLD.id <=> NEW.id) THEN
+    UPDATE provlocations SET no_sub = 1 WHERE sub_id = OLD.id;
+    UPDATE provlocations SET no_sub = 0 WHERE sub_id = NEW.id;
+  END IF;
+END$$
+
+CREATE TRIGGER subs_ad AFTER DELETE ON subs FOR EACH ROW
+BEGIN
+  UPDATE provlocations SET no_sub = 1 WHERE sub_id = OLD.id;
+END$$
+
 DELIMITER ;

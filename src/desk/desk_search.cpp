@@ -211,7 +211,8 @@ QueryParts queryParts(const DeskSearch &s, const ResolvedPlaces &places = {})
             p.body += QStringLiteral(" AND campaigns.processed=0 ");
         p.order = QStringLiteral(" ORDER BY subs.name, cities.name, streets.name, provs.hsz ");
         p.key = QStringLiteral("provs.id");
-        // Only used with a condition on the subscriber, which drops locations without one.
+        // Reaches every location that has a subscriber; those without one are read through
+        // their flag first (orphanKeysQuery).
         p.leadBody = QStringLiteral(" FROM subs INNER JOIN provlocations provs ON provs.sub_id=subs.id "
                                     "INNER JOIN cities ON cities.id=provs.city_id "
                                     "INNER JOIN streets ON streets.id=provs.street_id ") +
@@ -252,11 +253,20 @@ bool windowed(const DeskSearch &s, const QueryParts &p)
 {
     if (!p.ordered || !p.tail.isEmpty())
         return false;
-    if (s.filter == 12 || s.filter == 13)
-        // Locations without a subscriber sort first; only a condition on the subscriber
-        // (which such a location never meets) lets the subscriber table lead.
-        return !s.state.isEmpty() || !s.id.isEmpty() || !s.name.isEmpty();
     return true;
+}
+
+// Locations without a subscriber sort first in the location lists (their name is empty) and
+// the subscriber table cannot lead to them: without a condition on the subscriber (which such a
+// location never meets) they are read first, through their flag, in list order.
+QString orphanKeysQuery(const DeskSearch &s, const QueryParts &p)
+{
+    if (s.filter != 12 && s.filter != 13)
+        return {};
+    if (!s.state.isEmpty() || !s.id.isEmpty() || !s.name.isEmpty())
+        return {};
+    return QStringLiteral("SELECT ") + p.key + QStringLiteral(" AS k") + p.body +
+           QStringLiteral(" AND provs.no_sub=1 ") + p.order + p.limit;
 }
 
 // The list ordered by subscriber name, read in three short steps instead of sorting every
@@ -265,8 +275,16 @@ bool windowed(const DeskSearch &s, const QueryParts &p)
 // rows sharing the last name (ties the other order columns decide); (3) the full statement
 // restricted to those keys, ordered and limited as before. Rows whose name sorts before the
 // last one are all among the first `limit`, so the result is the same list.
-Result windowedQuery(Context &ctx, const QueryParts &p, int limit)
+Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString &orphans)
 {
+    QStringList keys;
+    if (!orphans.isEmpty()) {
+        Result o = SQL(ctx, orphans);
+        if (o.error())
+            return o;
+        for (int i = 1; i <= o.rowCount(); ++i)
+            keys << o.row(i).str(QStringLiteral("k"));
+    }
     // STRAIGHT_JOIN keeps the subscriber table first; left to itself the optimizer starts
     // from the small town table and sorts every row.
     const QString body = p.leadBody.isEmpty() ? p.body : p.leadBody;
@@ -275,8 +293,7 @@ Result windowedQuery(Context &ctx, const QueryParts &p, int limit)
                                 QStringLiteral(" ORDER BY subs.name") + p.limit);
     if (first.error())
         return first;
-    QStringList keys;
-    keys.reserve(first.rowCount() + 8);
+    keys.reserve(keys.size() + first.rowCount() + 8);
     for (int i = 1; i <= first.rowCount(); ++i)
         keys << first.row(i).str(QStringLiteral("k"));
     if (first.rowCount() >= limit) {
@@ -336,7 +353,9 @@ DeskFill PULTGRID_FILL(Context &ctx, const DeskSearch &s)
         places.streetIds = resolve("streets", s.street);
     }
     const QueryParts parts = queryParts(s, places);
-    Result r = windowed(s, parts) ? windowedQuery(ctx, parts, s.limit) : SQL(ctx, parts.statement());
+    Result r = windowed(s, parts)
+                   ? windowedQuery(ctx, parts, s.limit, orphanKeysQuery(s, parts))
+                   : SQL(ctx, parts.statement());
     if (r.error()) {
         out.failed = true;
         ctx.dialogs().stop(QStringLiteral("PultGrid_fill SQL SELECT hiba: ") + r.errorText());

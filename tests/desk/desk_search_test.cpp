@@ -214,3 +214,25 @@ TEST(DeskSearch, TownAndStreetTextsMatchAnywhereInTheName)
     // The statement shown for the list still names the texts.
     EXPECT_TRUE(deskQuery(s)->contains("cities.name LIKE '%Kisbár%'"));
 }
+
+TEST(DeskSearch, LocationsWithoutASubscriberListFirst)
+{
+    Desk d;
+    d.env.db.exec("INSERT INTO provlocations (id, sub_id, city_id, street_id, hsz) VALUES "
+                  "(90,1,1,5,'2'),(91,4,2,6,'8'),(92,777,1,6,'1'),(93,NULL,2,5,'4')");
+    DeskSearch s;
+    s.filter = 12;
+    QStringList cities;
+    const DeskFill all = PULTGRID_FILL(d.ctx, s);
+    for (const DeskRow &r : all.rows)
+        cities << r.id + "/" + r.city;
+    // Locations 92 and 93 have no subscriber (id 0): first, by town; then by name.
+    EXPECT_EQ(cities, (QStringList{"0/Kisbár", "0/Pécs", "1/Pécs", "4/Kisbár"}));
+    s.limit = 1;
+    EXPECT_EQ(PULTGRID_FILL(d.ctx, s).rows.value(0).city, QStringLiteral("Kisbár"));
+    // A subscriber created later under that id takes the location over.
+    d.env.db.exec("INSERT INTO subs (id, name, city_id, street_id, hazszam, hsz, aktiv) VALUES "
+                  "(777,'Aba Ádám',1,5,'1','1','A')");
+    s.limit = 300;
+    EXPECT_EQ(PULTGRID_FILL(d.ctx, s).rows.value(1).id, QStringLiteral("777"));
+}
