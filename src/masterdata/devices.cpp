@@ -76,13 +76,7 @@ MasterEditorSpec devicesEditor()
     };
     auto field = [](const char *name, const char *label, FieldKind kind, int maxLength,
                     const char *column) {
-        FormField f;
-        f.name = QLatin1String(name);
-        f.label = QString::fromUtf8(label);
-        f.kind = kind;
-        f.maxLength = maxLength;
-        f.column = QLatin1String(column);
-        return f;
+        return formField(name, QString::fromUtf8(label), kind, maxLength, column);
     };
     FormField type = field("T3", "Típus", FieldKind::Lookup, 0, "tipus");
     type.idColumn = QStringLiteral("digit_type_id");

@@ -156,4 +156,16 @@ QString contains(const QString &column, const QString &text)
            sqlLike(text.trimmed(), QStringLiteral("%"), QStringLiteral("%"));
 }
 
+FormField formField(const char *name, const QString &label, FieldKind kind, int maxLength,
+                    const char *column)
+{
+    FormField f;
+    f.name = QLatin1String(name);
+    f.label = label;
+    f.kind = kind;
+    f.maxLength = maxLength;
+    f.column = QLatin1String(column);
+    return f;
+}
+
 } // namespace ktv::masterdata

@@ -50,6 +50,10 @@ struct FormField {
     bool clearAfterNew = false; // emptied when the form stays open for the next record
 };
 
+// A form field with the parts every editor sets; the rest is set by the caller.
+FormField formField(const char *name, const QString &label, FieldKind kind, int maxLength,
+                    const char *column);
+
 // The contents of an edit form, by field name.
 struct FormValues {
     QHash<QString, QString> text;

@@ -148,13 +148,7 @@ MasterEditorSpec productsEditor()
     };
     auto field = [](const char *name, const char *label, FieldKind kind, int maxLength,
                     const char *column) {
-        FormField f;
-        f.name = QLatin1String(name);
-        f.label = QString::fromUtf8(label);
-        f.kind = kind;
-        f.maxLength = maxLength;
-        f.column = QLatin1String(column);
-        return f;
+        return formField(name, QString::fromUtf8(label), kind, maxLength, column);
     };
     FormField groupField = field("T2", "Csoport", FieldKind::Choice, 0, "csoport");
     groupField.items = [](Context &ctx) { return ctx.st.CIKKCSOP; };

@@ -22,23 +22,14 @@ QString where(const QStringList &conds)
 FormField text(const char *name, const QString &label, int maxLength, const char *column,
                const QString &pattern = {})
 {
-    FormField f;
-    f.name = QLatin1String(name);
-    f.label = label;
-    f.maxLength = maxLength;
-    f.column = QLatin1String(column);
+    FormField f = formField(name, label, FieldKind::Text, maxLength, column);
     f.pattern = pattern;
     return f;
 }
 
 FormField tick(const char *name, const QString &label, const char *column)
 {
-    FormField f;
-    f.name = QLatin1String(name);
-    f.label = label;
-    f.kind = FieldKind::Check;
-    f.column = QLatin1String(column);
-    return f;
+    return formField(name, label, FieldKind::Check, 0, column);
 }
 
 std::optional<QString> firstLetterOf(const FormValues &v, const char *field)

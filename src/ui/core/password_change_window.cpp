@@ -1,5 +1,6 @@
 #include "ui/core/password_change_window.h"
 
+#include "ui/core/dialog_buttons.h"
 #include "core/password_change.h"
 
 #include <QDialog>
@@ -40,20 +41,11 @@ bool JELSZOCSERE(Context &ctx, QWidget *parent)
                             &d);
     hint->setWordWrap(true);
     lay->addWidget(hint);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("OK"), &d);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Mégsem"), &d);
-    cancel->setObjectName(QStringLiteral("Megsem"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    lay->addLayout(buttons);
+    QPushButton *ok = addOkCancelRow(d, lay);
     QObject::connect(ok, &QPushButton::clicked, &d, [&] {
         if (JELSZOCSERE_OK(ctx, oldPw->text(), new1->text(), new2->text()))
             d.accept();
     });
-    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     return d.exec() == QDialog::Accepted;
 }
 

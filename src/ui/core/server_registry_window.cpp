@@ -1,5 +1,6 @@
 #include "ui/core/server_registry_window.h"
 
+#include "ui/core/dialog_buttons.h"
 #include "core/server_registry.h"
 
 #include <QDialog>
@@ -44,15 +45,7 @@ bool serverForm(Context &ctx, ServerEntry &e, QWidget *parent)
     QLineEdit *user = field("User", QStringLiteral("User:"), e.user, 20);
     QLineEdit *pw = field("Jelszava", QStringLiteral("Jelszava"), e.password, 20, true);
     lay->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("OK"), &d);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Mégsem"), &d);
-    cancel->setObjectName(QStringLiteral("Megsem"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    lay->addLayout(buttons);
+    QPushButton *ok = addOkCancelRow(d, lay);
     QObject::connect(ok, &QPushButton::clicked, &d, [&] {
         // A value whose scrambled form starts or ends with a blank byte would not read back.
         const QString key = registryKey(ctx);
@@ -70,7 +63,6 @@ bool serverForm(Context &ctx, ServerEntry &e, QWidget *parent)
         }
         d.accept();
     });
-    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     if (d.exec() != QDialog::Accepted)
         return false;
     e.name = name->text().trimmed();
