@@ -13,6 +13,8 @@ class QSettings;
 
 namespace ktv {
 
+class Transaction;
+
 class Context {
 public:
     Context(Dialogs &dialogs, const QString &workDir);
@@ -39,6 +41,12 @@ public:
 
     // OSERVER: the main connection, null while closed.
     std::unique_ptr<Connection> OSERVER;
+    // The unit of work open on OSERVER (see core/transaction.h), null outside one.
+    Transaction *activeTransaction = nullptr;
+    // mysql_insert_id of the last INSERT sent through SQL on the current connection (0 after
+    // a reconnect: a new connection has inserted nothing).
+    quint64 lastInsertId = 0;
+
     // OTICKETSERVER: opened for one statement at a time.
     std::unique_ptr<Connection> OTICKETSERVER;
 

@@ -106,7 +106,8 @@ bool Connection::open(const ConnectionSettings &s)
     QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), pw = s.password.toUtf8();
     if (!mysql_real_connect(m, host.isEmpty() ? "127.0.0.1" : host.constData(), user.constData(),
                             pw.constData(), nullptr, unsigned(s.port ? s.port : 3306), nullptr,
-                            CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS)) {
+                            s.multiStatements ? (CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS)
+                                              : CLIENT_MULTI_RESULTS)) {
         lastError_ = QString::fromUtf8(mysql_error(m));
         lastErrno_ = mysql_errno(m);
         if (lastError_.isEmpty())
@@ -115,6 +116,13 @@ bool Connection::open(const ConnectionSettings &s)
         return false;
     }
     mysql_ = m;
+    const QByteArray mode = QByteArrayLiteral("SET SESSION sql_mode='") + kSessionSqlMode + '\'';
+    if (mysql_real_query(m, mode.constData(), (unsigned long)mode.size()) != 0) {
+        lastError_ = QString::fromUtf8(mysql_error(m));
+        lastErrno_ = mysql_errno(m);
+        close();
+        return false;
+    }
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// One MariaDB/MySQL connection. Opens with multi-statements and utf8mb4, runs statements
-// into fully fetched results, lists and selects databases, and escapes literals with the
-// connection's own character set.
+// One MariaDB/MySQL connection. Opens with utf8mb4 and a fixed session sql_mode, runs
+// statements into fully fetched results, lists and selects databases, and escapes literals
+// with the connection's own character set.
 #include "core/db_result.h"
 
 #include <QString>
@@ -18,7 +18,16 @@ struct ConnectionSettings {
     QString password;
     QString database;
     int connectTimeout = 10; // seconds
+    // Only the schema loader sends several statements in one call; every other connection
+    // refuses batches, so a statement can never smuggle a second one in.
+    bool multiStatements = false;
 };
+
+// The session sql_mode set on every connect: strict, and without NO_BACKSLASH_ESCAPES, because
+// the literal builders escape quotes with backslashes. Whatever the server's global mode, a
+// literal therefore always ends where the builder meant it to.
+inline constexpr const char *kSessionSqlMode =
+    "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION";
 
 class Connection {
 public:
@@ -32,8 +41,9 @@ public:
     void close();
     bool isOpen() const { return mysql_ != nullptr; }
 
-    // Runs statement text (one or several statements). The result of the last statement
-    // that returned rows is kept; an error in any statement makes the whole result failed.
+    // Runs statement text (several statements only on a multi-statement connection). The
+    // result of the last statement that returned rows is kept; an error in any statement
+    // makes the whole result failed.
     Result query(const QString &statement);
     bool selectDatabase(const QString &name);
     // nullopt-like: ok=false on error.

@@ -168,6 +168,12 @@ QString DT(const QDate &d, const char *time)
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 // Collects rows of one table into multi-row INSERTs of about half a megabyte.
+void rollbackBulkLoad(Connection &c)
+{
+    c.query(QStringLiteral("ROLLBACK"));
+    c.query(QStringLiteral("SET @ktv_bulk_load = 0"));
+}
+
 class Inserter {
 public:
     Inserter(Connection &c, const QString &table, const QString &columns, QString *error)
@@ -264,7 +270,9 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
         return arr[rnd.below(int(std::size(arr)))];
     };
 
-    Result tx = c.query(QStringLiteral("SET @ktv_bulk_load = 1; START TRANSACTION"));
+    Result tx = c.query(QStringLiteral("SET @ktv_bulk_load = 1"));
+    if (!tx.error())
+        tx = c.query(QStringLiteral("START TRANSACTION"));
     if (tx.error())
         return fail(tx.errorText());
     DemoSummary sum;
@@ -347,7 +355,7 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
         for (Inserter *ins : {&kt, &ci, &st, &bk, &pr, &ak, &pd, &pdet, &dt})
             refOk = ins->flush() && refOk;
         if (!refOk) {
-            c.query(QStringLiteral("ROLLBACK; SET @ktv_bulk_load = 0"));
+            rollbackBulkLoad(c);
             return fail(err.isEmpty() ? QStringLiteral("demo data failed") : err);
         }
     }
@@ -943,7 +951,11 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
     }
 
     {
-        Result done = c.query(QStringLiteral("SET @ktv_bulk_load = 0; CALL P_ft_status_frissites(); COMMIT"));
+        Result done = c.query(QStringLiteral("SET @ktv_bulk_load = 0"));
+        if (!done.error())
+            done = c.query(QStringLiteral("CALL P_ft_status_frissites()"));
+        if (!done.error())
+            done = c.query(QStringLiteral("COMMIT"));
         if (done.error()) {
             err = done.errorText();
             goto failed;
@@ -954,7 +966,7 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
     return true;
 
 failed:
-    c.query(QStringLiteral("ROLLBACK; SET @ktv_bulk_load = 0"));
+    rollbackBulkLoad(c);
     return fail(err.isEmpty() ? QStringLiteral("demo data failed") : err);
 }
 

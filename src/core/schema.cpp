@@ -144,15 +144,14 @@ bool applyStatements(Connection &conn, const QString &database, const QStringLis
             *error = QStringLiteral("%1: %2").arg(database, conn.lastError());
         return false;
     }
-    if (statements.isEmpty())
-        return true;
-    // One round trip per file: the server parses compound statements of a multi-statement
-    // batch on its own, so the joined text needs no client-side delimiter.
-    Result r = conn.query(statements.join(QStringLiteral(";\n")));
-    if (r.error()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(database, r.errorText());
-        return false;
+    // One statement per round trip: the main connection refuses multi-statement batches.
+    for (const QString &st : statements) {
+        Result r = conn.query(st);
+        if (r.error()) {
+            if (error)
+                *error = QStringLiteral("%1: %2 | %3").arg(database, r.errorText(), st.left(200));
+            return false;
+        }
     }
     return true;
 }

@@ -13,6 +13,10 @@ void LOGOUT(Context &ctx)
     if (ctx.OSERVER)
         ESEMENYNAPLO(ctx, QStringLiteral("Logout"), QStringLiteral("Kijelentkezés"));
     SQL_LOGOUT(ctx);
+    // The session ends here: nothing may reconnect with the stored credentials afterwards.
+    ctx.st.AUSER = User{};
+    ctx.st.CPASSWORD.clear();
+    ctx.st.LSUDO = false;
     ctx.inLogout = false;
     if (ctx.onLogout)
         ctx.onLogout();

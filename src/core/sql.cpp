@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
+#include "core/transaction.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -18,23 +19,61 @@ static void setUserVariable(Context &ctx, Connection &c)
     c.query(QStringLiteral("SET @username=") + sqlStr(ctx.st.AUSER.name));
 }
 
-bool SQL_CONNECT(Context &ctx)
+// Opens the main connection with its session settings; no dialogs.
+static std::unique_ptr<Connection> openMain(Context &ctx, QString *error)
 {
     auto conn = std::make_unique<Connection>();
     if (!conn->open(ctx.mainSettings())) {
-        QString err = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
+        *error = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
+        return nullptr;
+    }
+    return conn;
+}
+
+static void initMain(Context &ctx, Connection &c)
+{
+    Result r = c.query(QStringLiteral("SET NAMES utf8mb4"));
+    if (r.error())
+        ctx.dialogs().stop(r.errorText() + QLatin1Char('\n') +
+                           QStringLiteral("Nem tudom beállítani az UTF8-at"));
+    if (!ctx.st.AUSER.isEmpty() && !ctx.st.AUSER.name.isEmpty())
+        setUserVariable(ctx, c);
+}
+
+bool SQL_CONNECT(Context &ctx)
+{
+    QString err;
+    auto conn = openMain(ctx, &err);
+    ctx.lastInsertId = 0;
+    if (!conn) {
         ctx.OSERVER.reset();
         ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + err);
         LOGOUT(ctx);
         return false;
     }
     ctx.OSERVER = std::move(conn);
-    Result r = ctx.OSERVER->query(QStringLiteral("SET NAMES utf8mb4"));
-    if (r.error())
-        ctx.dialogs().stop(r.errorText() + QLatin1Char('\n') +
-                           QStringLiteral("Nem tudom beállítani az UTF8-at"));
-    if (!ctx.st.AUSER.isEmpty() && !ctx.st.AUSER.name.isEmpty())
-        setUserVariable(ctx, *ctx.OSERVER);
+    initMain(ctx, *ctx.OSERVER);
+    return true;
+}
+
+// The reconnect of SQL: opens the connection again and selects the database. A failure
+// shows the connect message and leaves the session to the retry question (no logout here,
+// which would forget the credentials the next try needs).
+static bool reconnectMain(Context &ctx, QString *error)
+{
+    SQL_LOGOUT(ctx);
+    ctx.lastInsertId = 0;
+    auto conn = openMain(ctx, error);
+    if (conn && !conn->selectDatabase(ctx.st.CDATABASE.toLower())) {
+        *error = conn->lastError();
+        conn.reset();
+    }
+    if (!conn) {
+        ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + *error);
+        return false;
+    }
+    ctx.OSERVER = std::move(conn);
+    initMain(ctx, *ctx.OSERVER);
     return true;
 }
 
@@ -97,7 +136,35 @@ static Result send(Context &ctx, const QString &statement)
 {
     if (!ctx.OSERVER)
         return Result::failure(2006, kNoConnection);
-    return ctx.OSERVER->query(statement);
+    Result r = ctx.OSERVER->query(statement);
+    if (!r.error() && r.insertId() != 0)
+        ctx.lastInsertId = r.insertId();
+    return r;
+}
+
+bool isRepeatableStatement(const QString &statement)
+{
+    static const QRegularExpression reader(
+        QStringLiteral("^\\s*(?:\\(\\s*)*(select|show|describe|desc|explain|set|use|with)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return reader.match(statement).hasMatch();
+}
+
+// A write may have run when the connection broke while the server had it: it is not sent
+// again blindly.
+static bool mayHaveRun(unsigned code)
+{
+    return code == 2013 || code == 2055 || code == 1927;
+}
+
+// The error log line: a statement that carries a secret is logged masked and without the
+// server's error text, which may quote the secret back.
+static void logFailure(Context &ctx, const Result &r, const QString &text)
+{
+    const QString masked = redactStatement(text);
+    const QString err = masked == text ? r.errorText()
+                                       : QStringLiteral("error ") + QString::number(r.errorCode());
+    ERRORLOG(ctx, err + QStringLiteral(" | ") + masked);
 }
 
 Result SQL(Context &ctx, const QString &statement)
@@ -107,23 +174,29 @@ Result SQL(Context &ctx, const QString &statement)
     if (ctx.st.LGLOBALSQLDEBUG)
         SQLLOG(ctx, redactStatement(text), {}, QStringLiteral("Force"));
     Result r = send(ctx, text);
+    if (Transaction *tx = ctx.activeTransaction)
+        tx->noteStatement(r);
     if (!r.error())
         return r;
+    ctx.st.LSQLERROR = true;
+    logFailure(ctx, r, text);
     // A statement the server refused (syntax, keys, strict mode) would fail the same way
-    // again: only a lost connection is worth reconnecting for.
-    if (!isConnectionError(r.errorCode())) {
-        ctx.st.LSQLERROR = true;
-        ERRORLOG(ctx, r.errorText() + QStringLiteral(" | ") + text);
+    // again: only a lost connection is worth reconnecting for. Inside a unit of work the
+    // server has rolled the unit back with the connection, so the caller learns of it
+    // instead; and with nobody logged in (after logout) nothing may reconnect.
+    if (!isConnectionError(r.errorCode()) || ctx.activeTransaction || ctx.st.AUSER.isEmpty())
         return r;
-    }
+    const bool resend = isRepeatableStatement(text) || !mayHaveRun(r.errorCode());
 
     int count = 0;
+    bool declined = false;
+    QString connectError;
     for (;;) {
         if (count > 3)
             break;
-        SQL_LOGOUT(ctx);
-        if (SQL_CONNECT(ctx)) {
-            SQL_DATABASE_CONNECT(ctx);
+        if (reconnectMain(ctx, &connectError)) {
+            if (!resend)
+                break; // connection mended; the write itself stays failed
             ctx.st.LSQLERROR = false;
             r = send(ctx, text);
             break;
@@ -132,17 +205,21 @@ Result SQL(Context &ctx, const QString &statement)
         ctx.st.LSQLERROR = true;
         if (!ctx.dialogs().ask(
                 QStringLiteral(" Próbáljam újra? (Újrapróbálkozás előtt, kérem várjon egy percet.)"),
-                QStringLiteral("Nem sikerült csatlakozni az adatbázishoz!")))
+                QStringLiteral("Nem sikerült csatlakozni az adatbázishoz!"))) {
+            declined = true;
             break;
+        }
     }
-    if (count >= 3) {
+    if (count >= 3)
         ctx.dialogs().stop(QStringLiteral("Hiba:") + QLatin1Char('\n') + r.errorText() +
-                           QLatin1Char('\n') + text);
+                           QLatin1Char('\n') + redactStatement(text));
+    // Without a connection the session cannot go on: the user is logged out, once.
+    if (count >= 3 || declined)
         LOGOUT(ctx);
-    }
-    if (r.error()) {
+    if (r.error() || !resend) {
         ctx.st.LSQLERROR = true;
-        ERRORLOG(ctx, r.errorText() + QStringLiteral(" | ") + text);
+        if (r.error() && resend)
+            logFailure(ctx, r, text);
     }
     return r;
 }
@@ -231,10 +308,24 @@ Result SQL_TICKET(Context &ctx, const QString &statement)
 
 QString UTOLSO_ID(Context &ctx)
 {
-    Result r = SQL(ctx, QStringLiteral("select last_insert_id()"));
-    if (r.rowCount() < 1)
-        return {};
-    return QString::number(r.row(1).value(1).integer());
+    // Kept by SQL from the INSERT itself: a "select last_insert_id()" sent afterwards could
+    // run on a new connection and answer 0.
+    return QString::number(ctx.lastInsertId);
+}
+
+qint64 SQLINSERT(Context &ctx, const QString &statement)
+{
+    Result r = SQL(ctx, statement);
+    if (r.error())
+        return 0;
+    if (r.insertId() == 0) {
+        ctx.st.LSQLERROR = true;
+        ERRORLOG(ctx, QStringLiteral("no id from insert | ") + redactStatement(statement));
+        if (Transaction *tx = ctx.activeTransaction)
+            tx->fail(QStringLiteral("no id from insert"));
+        return 0;
+    }
+    return qint64(r.insertId());
 }
 
 QString SQLBE_STATEMENT(const QString &mode, const QString &table, const ColumnValues &pairs,
@@ -253,11 +344,10 @@ QString SQLBE_STATEMENT(const QString &mode, const QString &table, const ColumnV
     return s;
 }
 
-void SQLBE(Context &ctx, const QString &mode, const QString &table, const ColumnValues &pairs,
-           const QString &condition)
+Result SQLBE(Context &ctx, const QString &mode, const QString &table, const ColumnValues &pairs,
+             const QString &condition)
 {
-    Result r = SQL(ctx, SQLBE_STATEMENT(mode, table, pairs, condition));
-    r.free();
+    return SQL(ctx, SQLBE_STATEMENT(mode, table, pairs, condition));
 }
 
 bool SQLKERES(Context &ctx, const QString &table, const QString &condition)

@@ -13,13 +13,18 @@ namespace ktv {
 bool SQL_CONNECT(Context &ctx);
 void SQL_DATABASE_CONNECT(Context &ctx);
 void SQL_LOGOUT(Context &ctx);
-// Sends one statement (or several separated by ';') on the main connection, reconnecting
-// as needed. Sets ctx.st.LSQLERROR.
+// Sends one statement on the main connection. Sets ctx.st.LSQLERROR. A lost connection is
+// mended (with the retry question when it cannot be opened at once) and a read is sent
+// again; a write that may have run before the connection broke is not repeated. No
+// reconnect happens inside a unit of work (core/transaction.h) or with nobody logged in.
+// Secrets are masked in every log line and message.
 Result SQL(Context &ctx, const QString &statement);
 // The statement with password and hash values masked, for the debug log.
 QString redactStatement(const QString &statement);
 // Client error codes that mean the connection is gone (reconnecting may help).
 bool isConnectionError(unsigned code);
+// True for statements that change nothing (SELECT, SHOW, SET ...): safe to send again.
+bool isRepeatableStatement(const QString &statement);
 
 // Ticketing connection: settings from ktv.ini ("TicketLogin", or "TicketLoginDev" in the test
 // environment), opened for one statement and closed again.
@@ -28,15 +33,18 @@ void SQL_TICKET_DATABASE_CONNECT(Context &ctx);
 void SQL_TICKET_LOGOUT(Context &ctx);
 Result SQL_TICKET(Context &ctx, const QString &statement);
 
-// last_insert_id() of the main connection as text ("" when no row came back).
+// The id the last INSERT on the current main connection generated, as text ("0" when none).
 QString UTOLSO_ID(Context &ctx);
+// Sends an INSERT and returns the id it generated. 0 on failure, also when the statement
+// succeeded without generating an id (LSQLERROR is then set and an open unit fails).
+qint64 SQLINSERT(Context &ctx, const QString &statement);
 
 using ColumnValues = QList<QPair<QString, Value>>;
 // Builds INSERT INTO ... SET (mode "INS") or UPDATE ... SET ... where cond, and sends it.
 QString SQLBE_STATEMENT(const QString &mode, const QString &table, const ColumnValues &pairs,
                         const QString &condition);
-void SQLBE(Context &ctx, const QString &mode, const QString &table, const ColumnValues &pairs,
-           const QString &condition = {});
+Result SQLBE(Context &ctx, const QString &mode, const QString &table, const ColumnValues &pairs,
+             const QString &condition = {});
 // True when "Select * From table WHERE condition" returns a row. The condition is
 // statement text built by the caller with the literal builders.
 bool SQLKERES(Context &ctx, const QString &table, const QString &condition);

@@ -111,14 +111,19 @@ QString SET_RECORD(Context &ctx, const UserForm &f)
       << qMakePair(QStringLiteral("jog"), Value(f.rights))
       << qMakePair(QStringLiteral("enabled"), Value(f.enabled ? 1 : 0))
       << qMakePair(QStringLiteral("admin"), Value(f.admin ? 1 : 0));
-    if (f.isNew)
-        SQLBE(ctx, QStringLiteral("INS"), QStringLiteral("users"), v);
-    else
+    QString id = f.id.trimmed();
+    if (f.isNew) {
+        const qint64 newId =
+            SQLINSERT(ctx, SQLBE_STATEMENT(QStringLiteral("INS"), QStringLiteral("users"), v, {}));
+        if (newId == 0)
+            return {};
+        id = QString::number(newId);
+    } else {
         SQLBE(ctx, QStringLiteral("UPD"), QStringLiteral("users"), v,
               QStringLiteral("id=") + sqlStr(f.id.trimmed()));
-    if (ctx.st.LSQLERROR)
-        return {};
-    const QString id = f.isNew ? UTOLSO_ID(ctx) : f.id.trimmed();
+        if (ctx.st.LSQLERROR)
+            return {};
+    }
     ESEMENYNAPLO(ctx, QStringLiteral("Jogosultság"),
                  QStringLiteral("Jogosultság változtatás: ") + f.name.trimmed() +
                      QStringLiteral(" Új jogosultság: ") + f.rights.trimmed());

@@ -235,10 +235,11 @@ SaveOutcome saveSubscriber(Context &ctx, SubscriberForm f, bool isNew, const QSt
         out.nameChangeWarning = f.name.trimmed() != loadedName.trimmed();
         out.typeChanged = f.tipus.trimmed() != loadedType.trimmed();
     } else {
-        SQLBE(ctx, QStringLiteral("INS"), QStringLiteral("subs"), cols);
-        if (ctx.st.LSQLERROR)
+        const qint64 id = SQLINSERT(ctx, SQLBE_STATEMENT(QStringLiteral("INS"),
+                                                         QStringLiteral("subs"), cols, {}));
+        if (id == 0)
             return out;
-        out.subId = UTOLSO_ID(ctx);
+        out.subId = QString::number(id);
         out.typeChanged = !f.tipus.trimmed().isEmpty();
         out.openLocationEditor = true;
         Result town = SQL(ctx, QStringLiteral("SELECT * FROM cities WHERE id=") + sqlInt(f.cityId));

@@ -1,6 +1,7 @@
 #include "masterdata/bundles.h"
 
 #include "core/sql.h"
+#include "core/transaction.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
 
@@ -50,13 +51,10 @@ QList<BundleLine> bundleCandidates(Context &ctx, const QString &filter)
 bool saveBundle(Context &ctx, const QString &productId, const QList<BundleLine> &lines)
 {
     const QString id = sqlStr(productId.trimmed());
-    SQL(ctx, QStringLiteral("START TRANSACTION"));
-    bool ok = !ctx.st.LSQLERROR;
-    if (ok) {
-        SQL(ctx, QStringLiteral("DELETE From akcios WHERE akcios.focikk=") + id);
-        ok = !ctx.st.LSQLERROR;
-    }
-    if (ok && !lines.isEmpty()) {
+    // The old composition goes only together with the new one being written.
+    Transaction tx(ctx);
+    SQL(ctx, QStringLiteral("DELETE From akcios WHERE akcios.focikk=") + id);
+    if (tx.ok() && !lines.isEmpty()) {
         QStringList rows;
         for (const BundleLine &l : lines)
             rows << QStringLiteral("(") + id + QLatin1Char(',') + sqlStr(l.id.trimmed()) +
@@ -65,10 +63,8 @@ bool saveBundle(Context &ctx, const QString &productId, const QList<BundleLine> 
         SQL(ctx, QStringLiteral("INSERT INTO akcios (focikk, cikk, akcios_kedv, duo_kedv, "
                                 "trio_kedv) VALUES ") +
                      rows.join(QLatin1Char(',')));
-        ok = !ctx.st.LSQLERROR;
     }
-    SQL(ctx, ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    return ok && !ctx.st.LSQLERROR;
+    return tx.commit();
 }
 
 print::PageJob bundlePrintJob(const QString &productName, const QList<BundleLine> &lines,

@@ -85,10 +85,11 @@ SaveResult saveRecord(Context &ctx, const MasterEditorSpec &spec, const QString 
     }
     const SaveColumns cols = spec.saveColumns(ctx, values, isNew);
     const QString cond = spec.keyColumn + QStringLiteral(" = ") + sqlStr(id.trimmed());
-    SQL(ctx, saveStatement(isNew, spec.table, cols, cond));
-    out.failed = ctx.st.LSQLERROR;
-    out.saved = true;
-    out.id = isNew ? UTOLSO_ID(ctx) : id.trimmed();
+    Result r = SQL(ctx, saveStatement(isNew, spec.table, cols, cond));
+    out.failed = r.error();
+    out.saved = !out.failed;
+    // A new row's id comes from its own INSERT.
+    out.id = isNew ? (r.insertId() ? QString::number(r.insertId()) : QString()) : id.trimmed();
     if (spec.searchAfterSave)
         out.search = spec.searchAfterSave(values);
     return out;

@@ -208,6 +208,7 @@ TEST(Sql, ServerDownTriesAtMostFourReconnections)
 {
     TestEnv env(QStringLiteral("down4"));
     Context &ctx = *env.ctx;
+    env.setUser(QStringLiteral("kovacs"));
     pointAtDeadServer(ctx);
     for (int i = 0; i < 10; ++i)
         env.dialogs.queueAnswer(true);
@@ -223,6 +224,7 @@ TEST(Sql, ServerComesBackAfterARetry)
 {
     TestEnv env(QStringLiteral("back"));
     Context &ctx = *env.ctx;
+    env.setUser(QStringLiteral("kovacs"));
     const int goodPort = ctx.st.CPORT;
     pointAtDeadServer(ctx);
     // The first reconnection fails; before the user answers, the server "returns".

@@ -31,7 +31,9 @@ TestDb::TestDb(const QString &tag)
     name_ = QStringLiteral("ktvt_") + sfx;
     netphone_ = QStringLiteral("ktvn_") + sfx;
     ticket_ = QStringLiteral("ktvk_") + sfx;
-    if (!admin_.open(serverSettings())) {
+    ConnectionSettings adminSettings = serverSettings();
+    adminSettings.multiStatements = true; // fixtures send several statements at once
+    if (!admin_.open(adminSettings)) {
         ADD_FAILURE() << "cannot reach the test server: " << admin_.lastError().toStdString();
         return;
     }

@@ -9,8 +9,8 @@ namespace ktv::test {
 
 namespace {
 
-// The files are read and split once per test process; each load is then one multi-statement
-// batch per database.
+// The files are read and split once per test process; each load then sends them statement by
+// statement.
 const QHash<QString, QStringList> &cachedSchema(QString *error)
 {
     static QHash<QString, QStringList> cache;

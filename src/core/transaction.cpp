@@ -1,0 +1,174 @@
+#include "core/transaction.h"
+
+#include "core/sql.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace ktv {
+
+Transaction::Transaction(Context &ctx) : ctx_(ctx)
+{
+    if (ctx.activeTransaction) {
+        parent_ = ctx.activeTransaction;
+        return;
+    }
+    outer_ = true;
+    // Nothing of the unit has run yet, so BEGIN may still go through the reconnect path.
+    Result r = SQL(ctx, QStringLiteral("START TRANSACTION"));
+    if (r.error()) {
+        failed_ = true;
+        errorCode_ = r.errorCode();
+        errorText_ = r.errorText();
+        finished_ = true;
+        return;
+    }
+    ctx.activeTransaction = this;
+}
+
+Transaction::~Transaction()
+{
+    if (!outer_) {
+        if (!committed_ && !finished_)
+            root().fail(QStringLiteral("a nested unit of work was abandoned"));
+        return;
+    }
+    if (!finished_)
+        rollback();
+}
+
+Transaction &Transaction::root() { return parent_ ? parent_->root() : *this; }
+const Transaction &Transaction::root() const { return parent_ ? parent_->root() : *this; }
+
+bool Transaction::ok() const { return !root().failed_; }
+QString Transaction::errorText() const { return root().errorText_; }
+unsigned Transaction::errorCode() const { return root().errorCode_; }
+bool Transaction::connectionLost() const
+{
+    const Transaction &r = root();
+    return r.commitLost_ || isConnectionError(r.errorCode_);
+}
+
+void Transaction::fail(const QString &text, unsigned code)
+{
+    Transaction &r = root();
+    if (r.failed_)
+        return;
+    r.failed_ = true;
+    r.errorCode_ = code;
+    r.errorText_ = text;
+}
+
+void Transaction::noteStatement(const Result &r)
+{
+    if (r.error())
+        fail(r.errorText(), r.errorCode());
+}
+
+bool Transaction::commit()
+{
+    if (!outer_) {
+        committed_ = true;
+        return ok();
+    }
+    if (finished_)
+        return committed_;
+    if (failed_) {
+        rollback();
+        return false;
+    }
+    Result r = SQL(ctx_, QStringLiteral("COMMIT"));
+    ctx_.activeTransaction = nullptr;
+    finished_ = true;
+    if (r.error()) {
+        // noteStatement has recorded the error; a lost connection leaves the outcome unknown.
+        commitLost_ = isConnectionError(r.errorCode());
+        if (!commitLost_ && ctx_.OSERVER && ctx_.OSERVER->isOpen())
+            ctx_.OSERVER->query(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!outer_) {
+        fail(QStringLiteral("rolled back"));
+        finished_ = true;
+        return;
+    }
+    if (finished_)
+        return;
+    finished_ = true;
+    if (!failed_) {
+        failed_ = true;
+        errorText_ = QStringLiteral("rolled back");
+    }
+    ctx_.activeTransaction = nullptr;
+    // Straight to the connection: a dead connection has rolled back already, and a rollback
+    // must never trigger the reconnect dialogs.
+    if (ctx_.OSERVER && ctx_.OSERVER->isOpen())
+        ctx_.OSERVER->query(QStringLiteral("ROLLBACK"));
+}
+
+bool isRetryableTransactionError(unsigned code)
+{
+    return code == 1213 /* deadlock, Galera conflict */ || code == 1205 /* lock wait */;
+}
+
+UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body,
+                    const UnitOptions &options)
+{
+    UnitOutcome out;
+    const bool nested = ctx.activeTransaction != nullptr;
+    int lostConnections = 0;
+    for (int attempt = 1; attempt <= std::max(1, options.maxAttempts); ++attempt) {
+        out.attempts = attempt;
+        bool abandoned = false, commitTried = false;
+        {
+            Transaction tx(ctx);
+            if (tx.ok() && body(tx)) {
+                commitTried = true;
+                if (tx.commit()) {
+                    out = {true, attempt, 0, {}};
+                    return out;
+                }
+            } else if (tx.ok()) {
+                abandoned = true; // the body refused: rolled back, not repeated
+                tx.fail(QStringLiteral("abandoned"));
+            }
+            out.errorCode = tx.errorCode();
+            out.errorText = tx.errorText();
+            tx.rollback();
+        }
+        if (nested || abandoned) // a nested unit: the outer unit decides about repeating
+            return out;
+        if (isConnectionError(out.errorCode)) {
+            // Before COMMIT the server rolled the unit back, so running it again is safe. After
+            // a COMMIT that lost its connection, only a look at the data can tell.
+            if (commitTried) {
+                if (!options.wasWritten)
+                    return out;
+                const bool written = options.wasWritten();
+                if (ctx.st.LSQLERROR)
+                    return out;
+                if (written) {
+                    out = {true, attempt, 0, {}};
+                    return out;
+                }
+            }
+            if (++lostConnections > 3)
+                return out;
+            continue; // the next BEGIN reconnects through the ordinary path
+        }
+        if (!isRetryableTransactionError(out.errorCode))
+            return out;
+        // Growing random pause: colliding writers (two offices on one counter) spread out.
+        const int ceiling = std::min(200, 5 * attempt * attempt);
+        QThread::msleep(QRandomGenerator::global()->bounded(ceiling + 1));
+    }
+    return out;
+}
+
+} // namespace ktv
