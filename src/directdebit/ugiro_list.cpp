@@ -1,6 +1,7 @@
 #include "directdebit/ugiro_list.h"
 
 #include "core/sql.h"
+#include "core/print/text_metrics.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
 #include "directdebit/ugiro_records.h"
@@ -53,6 +54,23 @@ static QString money(qint64 filler)
     return groupedNumber(double(filler) / 100.0).trimmed();
 }
 
+// The text cut so that it ends before `width` millimetres; long names and addresses would
+// otherwise run into the next column.
+static QString fitted(const QString &text, const Font &font, double width)
+{
+    if (print::textWidthMm(text, font) <= width)
+        return text;
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (print::textWidthMm(text.left(mid), font) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(lo).trimmed();
+}
+
 print::PageJob ugiroListJob(const QString &progName, const QDate &today,
                             const QList<UgiroListLine> &lines,
                             const std::function<void(int)> &progress)
@@ -79,12 +97,14 @@ print::PageJob ugiroListJob(const QString &progName, const QDate &today,
     qint64 total = 0;
     int done = 0;
     for (const UgiroListLine &l : lines) {
-        job.text(15, row, ugiroCustomerId(l.subId) + QStringLiteral("  ") + l.name, text);
+        job.text(15, row,
+                 fitted(ugiroCustomerId(l.subId) + QStringLiteral("  ") + l.name, text, 63), text);
         QString address = l.town;
         const QString street = (l.street + QLatin1Char(' ') + l.houseNumber).trimmed();
         if (!street.isEmpty())
             address += (address.isEmpty() ? QString() : QStringLiteral(", ")) + street;
-        job.text(80, row + 0.5, address, small);
+        const double accountLeft = 180 - print::textWidthMm(l.account, text);
+        job.text(80, row + 0.5, fitted(address, small, accountLeft - 2 - 80), small);
         job.text(180, row, l.account, text, Align::Right);
         job.text(200, row, money(l.arrears), text, Align::Right);
         total += l.arrears;
@@ -99,7 +119,10 @@ print::PageJob ugiroListJob(const QString &progName, const QDate &today,
             progress(int(done * 100 / lines.size()));
     }
     job.line(182, row, 200, row);
-    job.text(200, row + 1, QString::number(lines.size()) + QStringLiteral(" ügyfél:") + money(total),
+    // The total in the money picture as it is, leading blanks included.
+    job.text(200, row + 1,
+             QString::number(lines.size()) + QStringLiteral(" ügyfél:") +
+                 groupedNumber(double(total) / 100.0),
              cols, Align::Right);
     return job;
 }

@@ -1,5 +1,7 @@
 // The paper list of the subscribers in arrears.
+#include "core/print/text_metrics.h"
 #include "directdebit/ugiro_list.h"
+#include "print/gui_app.h"
 #include "ugiro_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@ TEST(UgiroList, SubscribersOfThePaymentModeFromAllBanksWithUnroundedArrears)
 
 TEST(UgiroList, PageLayoutHeaderLinesAndTotal)
 {
+    ensureGuiApp();
     QList<UgiroListLine> lines;
     for (int i = 1; i <= 52; ++i)
         lines.append({i, QStringLiteral("Ügyfél %1").arg(i), QStringLiteral("Pécs"),
@@ -78,7 +81,7 @@ TEST(UgiroList, PageLayoutHeaderLinesAndTotal)
     for (const UgiroListLine &l : lines)
         total += l.arrears;
     EXPECT_EQ(total, 6421090);
-    const print::TextItem *sum = p2.findText(QStringLiteral("52 ügyfél:64 211"));
+    const print::TextItem *sum = p2.findText(QStringLiteral("52 ügyfél:     64 211"));
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(sum->x, 200);
     EXPECT_EQ(sum->align, print::Align::Right);
@@ -86,4 +89,28 @@ TEST(UgiroList, PageLayoutHeaderLinesAndTotal)
     ASSERT_EQ(rules.size(), 2);
     EXPECT_EQ(rules[1].y1, 40);
     EXPECT_GT(rules[1].x1, 150);
+}
+
+TEST(UgiroList, LongNamesAndAddressesStayInTheirColumns)
+{
+    ensureGuiApp();
+    const QList<UgiroListLine> lines = {
+        {7, QStringLiteral("Dél-dunántúli Kábeltelevíziós Szolgáltató Kft"),
+         QStringLiteral("Kozármisleny"), QStringLiteral("Vörösmarty Mihály utca"),
+         QStringLiteral("145. 4. lh. 10. em. 2."), QStringLiteral("117730161111111100000000"),
+         100}};
+    const print::PageJob job = ugiroListJob(QStringLiteral("P"), QDate(2017, 4, 30), lines);
+    const print::Page &p = job.page(0);
+    const auto row = [&](double x) {
+        for (const print::TextItem &t : p.texts())
+            if (t.y >= 30 && t.y < 31 && t.x == x)
+                return t;
+        return print::TextItem{};
+    };
+    const print::TextItem name = row(15), address = row(80), account = row(180);
+    EXPECT_TRUE(name.text.startsWith(QStringLiteral("ID000007  Dél-dunántúli")));
+    EXPECT_LE(15 + print::textWidthMm(name.text, name.font), 80);
+    EXPECT_TRUE(address.text.startsWith(QStringLiteral("Kozármisleny, Vörösmarty")));
+    EXPECT_LE(80 + print::textWidthMm(address.text, address.font),
+              180 - print::textWidthMm(account.text, account.font));
 }

@@ -5,6 +5,7 @@
 #include "core/event_log_print.h"
 #include "core/print/pdf_render.h"
 #include "core/text_conv.h"
+#include "directdebit/ugiro_list.h"
 
 #include <cstdio>
 
@@ -52,8 +53,25 @@ bool buildNaplo(Env &env, print::PageJob &job)
     return true;
 }
 
+bool buildUgiroList(Env &env, print::PageJob &job)
+{
+    if (!env.connect())
+        return false;
+    QString error;
+    const auto lines = directdebit::ugiroListLines(
+        env.ctx, env.opt(QStringLiteral("payment-mode"), QStringLiteral("BANK")), &error);
+    if (!lines) {
+        std::fprintf(stderr, "ktv-batch: the list could not be read: %s\n",
+                     error.toUtf8().constData());
+        return false;
+    }
+    job = directdebit::ugiroListJob(env.ctx.st.PROGNEV, QDate::currentDate(), *lines);
+    return true;
+}
+
 const PrintDocument kDocuments[] = {
     {"naplo", "--log-user NAME --from yyyy.mm.dd --to yyyy.mm.dd", buildNaplo},
+    {"ugiro-list", "[--payment-mode BANK]", buildUgiroList},
 };
 
 int runPrint(Env &env, const PrintDocument &doc)
