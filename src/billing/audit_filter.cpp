@@ -51,7 +51,8 @@ QString navFilterCondition(const NavFilter &f)
     const QString as = QString::number(a), bs = QString::number(b);
     QStringList parts;
     for (qsizetype len = as.size(); len <= bs.size(); ++len) {
-        const QString lo = len == as.size() ? as : QLatin1Char('1') + QString(len - 1, QLatin1Char('0'));
+        const QString lo =
+            len == as.size() ? as : QLatin1Char('1') + QString(len - 1, QLatin1Char('0'));
         const QString hi = len == bs.size() ? bs : QString(len, QLatin1Char('9'));
         parts << sqlf(QStringLiteral("(i.biz BETWEEN %1 AND %2 AND CHAR_LENGTH(i.biz) = %3)"),
                       {sqlStr(lo), sqlStr(hi), sqlInt(len)});

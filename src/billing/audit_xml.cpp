@@ -16,7 +16,10 @@ bool lengthIn(const QString &s, int min, int max)
     return n >= min && n <= max;
 }
 
-bool amountFits(qint64 hundredths) { return hundredths > -kAmountLimit && hundredths < kAmountLimit; }
+bool amountFits(qint64 hundredths)
+{
+    return hundredths > -kAmountLimit && hundredths < kAmountLimit;
+}
 
 } // namespace
 

@@ -27,7 +27,8 @@ std::optional<QList<UgiroBank>> ugiroBanks(Context &ctx)
 static qint64 configuredId(Context &ctx, const char *key)
 {
     auto ini = ctx.ini();
-    return ini->value(QStringLiteral("Ugiro/") + QLatin1String(key)).toString().trimmed().toLongLong();
+    const QString value = ini->value(QStringLiteral("Ugiro/") + QLatin1String(key)).toString();
+    return value.trimmed().toLongLong();
 }
 
 UgiroKind ugiroBankKind(Context &ctx, const QList<UgiroBank> &banks, int index)

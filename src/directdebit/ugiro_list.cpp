@@ -17,7 +17,8 @@ QString ugiroListStatement(const QString &fizmod)
 {
     // The balance in fillér, exactly: F_Egyenleg keeps two decimals.
     return sqlf(QStringLiteral("SELECT s.id, s.name, s.bankszla, s.hsz, c.name AS varos, "
-                               "st.name AS utca, CAST(F_Egyenleg(s.id) * 100 AS SIGNED) AS egyenleg_f "
+                               "st.name AS utca, "
+                               "CAST(F_Egyenleg(s.id) * 100 AS SIGNED) AS egyenleg_f "
                                "FROM subs s LEFT JOIN cities c ON c.id = s.city_id "
                                "LEFT JOIN streets st ON st.id = s.street_id "
                                "WHERE s.aktiv = 'A' AND TRIM(IFNULL(s.bankszla, '')) <> '' "

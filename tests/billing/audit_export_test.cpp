@@ -133,7 +133,8 @@ TEST(AuditExport, MonthByIssueDate)
     // indentation.
     const QList<QByteArray> lines = xml.split('\n');
     EXPECT_EQ(lines[0], QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r"));
-    EXPECT_EQ(lines[1], QByteArray("<szamlak xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    EXPECT_EQ(lines[1], QByteArray("<szamlak "
+                                   "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                                    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                                    "xmlns=\"http://schemas.nav.gov.hu/2013/szamla\"> \r"));
     EXPECT_EQ(lines[2], QByteArray("<export_datuma>2017-05-03</export_datuma>\r"));

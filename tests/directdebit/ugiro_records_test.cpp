@@ -24,7 +24,8 @@ UgiroLine line(const QString &record)
 TEST(UgiroRecords, HeaderOnTheLastDayOfAMonth)
 {
     const UgiroLine h = line(ugiroHeaderRecord(
-        {QStringLiteral("A11731180"), QDate(2017, 4, 30), 7, QStringLiteral("117311802001234500000000XX"),
+        {QStringLiteral("A11731180"), QDate(2017, 4, 30), 7,
+         QStringLiteral("117311802001234500000000XX"),
          QStringLiteral("Mecsekháti Kábeltelevízió Kft.")}));
     ASSERT_EQ(h.length(), kUgiroHeaderLength);
     EXPECT_EQ(h.at(1, 2), QStringLiteral("01"));
@@ -56,7 +57,8 @@ TEST(UgiroRecords, ItemFieldsKeepTheirPlaces)
         {QStringLiteral("Őrszigethy-Ürmössy Ágnes Éva Gyöngyvérke"),
          QStringLiteral("Őrszigethy-Ürmössy Ágnes Éva Gyöngy")},
         // Outside the code page: one "?" per character, also for a character outside the BMP.
-        {QStringLiteral("Muñoz 😀 Árvíztűrő"), QStringLiteral("Mu?oz ? Árvíztűrő").leftJustified(35)},
+        {QStringLiteral("Muñoz 😀 Árvíztűrő"),
+         QStringLiteral("Mu?oz ? Árvíztűrő").leftJustified(35)},
         // A decomposed accent is composed first; a line break in data becomes a blank.
         {QStringLiteral("Re\u0301ka\nKiss"), QStringLiteral("Réka Kiss").leftJustified(35)},
     };

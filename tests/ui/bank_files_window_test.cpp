@@ -1,4 +1,5 @@
 // The windows of the collection file, the collection list and the audit export.
+#include "directdebit/ugiro_collection.h"
 #include "directdebit/ugiro_fixture.h"
 #include "modal_helper.h"
 #include "ui/billing/nav_window.h"
@@ -46,7 +47,7 @@ TEST(UgiroWindow, FileWindowWritesTheOtpFileAndCloses)
     due->setDate(QDate::currentDate());
     start->click();
     EXPECT_EQ(f.env.dialogs.messages(),
-              QStringList{QStringLiteral("A fizetési határidő nagyobb kell legyen a napi dátumnál!")});
+              QStringList{directdebit::ugiroDueDateText()});
     EXPECT_NE(w.result(), QDialog::Accepted);
 
     f.env.dialogs.clear();

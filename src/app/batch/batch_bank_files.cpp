@@ -106,8 +106,9 @@ int navExport(Env &env)
     if (!env.connect())
         return 1;
     SQLTOMBTOLT(env.ctx, QStringLiteral("1"));
-    const billing::NavExportResult r = billing::NAVSTART(
-        env.ctx, f, env.opt(QStringLiteral("out")), QDate::currentDate(), progressLine("nav-export"));
+    const billing::NavExportResult r =
+        billing::NAVSTART(env.ctx, f, env.opt(QStringLiteral("out")), QDate::currentDate(),
+                          progressLine("nav-export"));
     if (!r.written)
         return 1;
     std::printf("nav-export: %d invoices, net %s, gross %s written to %s\n", r.count,
