@@ -50,11 +50,15 @@ std::optional<QList<UgiroDebtor>> ugiroDebtors(Context &ctx, qint64 subsBankId, 
 }
 
 UgiroRecords ugiroRecords(const UgiroHeader &header, const QDate &due,
-                          const QList<UgiroDebtor> &debtors)
+                          const QList<UgiroDebtor> &debtors,
+                          const std::function<void(int)> &progress)
 {
     UgiroRecords out;
     out.records << ugiroHeaderRecord(header);
+    int done = 0;
     for (const UgiroDebtor &d : debtors) {
+        if (progress)
+            progress(int(++done * 100LL / debtors.size()));
         if (d.balance >= 0)
             continue;
         UgiroItem item;
@@ -107,9 +111,7 @@ UgiroFileResult UGIROKI(Context &ctx, const UgiroBank &bank, UgiroKind kind, con
         ctx.dialogs().stop(QStringLiteral("UGIROKI SQL hiba: ") + error);
         return result;
     }
-    if (progress)
-        progress(50);
-    const UgiroRecords recs = ugiroRecords(header, due, *debtors);
+    const UgiroRecords recs = ugiroRecords(header, due, *debtors, progress);
     if (!recs.tooLarge.isEmpty() || !ugiroNumberFits(recs.total, 16)) {
         ctx.dialogs().stop(QStringLiteral("Az összeg nem fér el a fájl összeg mezőjében: ") +
                            (recs.tooLarge.isEmpty() ? QStringLiteral("összesen") : recs.tooLarge) +

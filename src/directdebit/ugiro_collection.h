@@ -32,8 +32,10 @@ struct UgiroRecords {
     qint64 total = 0;
     QString tooLarge; // customer id of an amount that does not fit its field, empty when none
 };
+// `progress` gets 0..100 as the subscribers are taken.
 UgiroRecords ugiroRecords(const UgiroHeader &header, const QDate &due,
-                          const QList<UgiroDebtor> &debtors);
+                          const QList<UgiroDebtor> &debtors,
+                          const std::function<void(int)> &progress = {});
 
 struct UgiroFileResult {
     bool written = false;
