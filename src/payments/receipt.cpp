@@ -124,4 +124,15 @@ ReceiptPage receiptPage(Context &ctx)
     return p;
 }
 
+std::optional<print::PageJob> BEFIZNYOM(Context &ctx, const QString &biz)
+{
+    const std::optional<ReceiptData> r =
+        biz.trimmed().isEmpty() ? std::nullopt : loadReceipt(ctx, biz);
+    if (!r) {
+        ctx.dialogs().stop(QStringLiteral("Válassz nyomtatandó befizetést!"), QStringLiteral("Hiba"));
+        return std::nullopt;
+    }
+    return receiptJob(*r, receiptPage(ctx));
+}
+
 } // namespace ktv::payments

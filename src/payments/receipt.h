@@ -44,4 +44,8 @@ print::PageJob receiptJob(const ReceiptData &r, const ReceiptPage &page);
 // The page settings from the context: company data, pictures of the working folder, now.
 ReceiptPage receiptPage(Context &ctx);
 
+// BEFIZNYOM's page for the payment selected on the desk; with none selected (or a number no
+// payment has) "Válassz nyomtatandó befizetést!" is shown and nullopt comes back.
+std::optional<print::PageJob> BEFIZNYOM(Context &ctx, const QString &biz);
+
 } // namespace ktv::payments

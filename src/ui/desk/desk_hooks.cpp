@@ -5,6 +5,7 @@
 #include "ui/core/list_pickers.h"
 #include "ui/masterdata/location_window.h"
 #include "ui/masterdata/pickers.h"
+#include "ui/desk/desk_account_hooks.h"
 
 namespace ktv::ui {
 
@@ -74,6 +75,7 @@ DeskHooks defaultDeskHooks()
         return deleted;
     };
     // TELCEGES arrives with the telephone windows.
+    setAccountHooks(h);
     return h;
 }
 
