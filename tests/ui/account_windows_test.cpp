@@ -229,6 +229,11 @@ TEST(AccountWindows, CancelCreditAndPrintFromTheDesk)
     EXPECT_EQ(f.scalar("SELECT CONCAT(db, '/', tipus) FROM invoices WHERE biz='3001'"),
               "-1.000/JOVAIR");
     EXPECT_TRUE(DeskFixture::column(invoices, 1).contains("3001"));
+    if (!qEnvironmentVariableIsEmpty("KTV_SHOT_DIR")) {
+        d.resize(1400, 900);
+        d.show();
+        shot(&d, "desk_account");
+    }
 
     // Without a selection the clerk is told to pick one.
     invoices->clearSelection();
