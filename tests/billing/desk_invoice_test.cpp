@@ -5,7 +5,9 @@
 #include "core/sql_literal.h"
 #include "support/ledger_fixture.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace ktv;
 using namespace ktv::billing;
@@ -185,6 +187,43 @@ TEST(DeskInvoice, AFailedSaveLeavesNothingAndGivesTheNumberBack)
     f.env.dialogs.queueAnswer(true);
     EXPECT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Failed);
     EXPECT_EQ(f.counter(), "1042");
+}
+
+TEST(DeskInvoice, ALostConnectionIsReportedAsAFailure)
+{
+    Invoices f;
+    // Writing the header takes a while; every connection caught in it (in the trigger's
+    // pause) is killed.
+    f.env.db.exec("CREATE TRIGGER slow_header BEFORE INSERT ON invoiceheaders FOR EACH ROW "
+                  "SET @pause = SLEEP(3)");
+    std::atomic<bool> stop{false};
+    std::atomic<int> kills{0};
+    std::thread killer([&] {
+        Connection c;
+        if (!c.open(ktv::test::serverSettings()))
+            return;
+        while (!stop) {
+            Result r = c.query("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = " +
+                               sqlStr(f.env.db.name()) + " AND INFO LIKE '%@pause%'");
+            for (int i = 1; i <= r.rowCount(); ++i) {
+                c.query("KILL CONNECTION " + r.row(i).value(1).toString());
+                ++kills;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    });
+    f.env.dialogs.queueAnswer(true);
+    const DeskSaveResult r = SZLAMENT(f.ctx, f.invoice(), f.today);
+    stop = true;
+    killer.join();
+    EXPECT_GT(kills.load(), 0);
+    EXPECT_EQ(r.status, DeskSaveStatus::Failed);
+    EXPECT_TRUE(r.message.contains("megszakadt a kapcsolat")) << r.message.toStdString();
+    // Nothing of it is left, its number included.
+    EXPECT_EQ(f.rows("invoiceheaders"), 0);
+    EXPECT_EQ(f.rows("invoices"), 0);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM nf_invoices WHERE szlazva IS NULL"), 2);
+    EXPECT_EQ(f.counter(), "1041");
 }
 
 TEST(DeskInvoice, CancellationToggles)
