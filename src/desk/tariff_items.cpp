@@ -164,8 +164,18 @@ TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &fo
     }
     out.saved = true;
     // A new digital package is switched on at once; changing an item sends nothing.
-    if (isNew && digitaltv::DIGICSOMAG(ctx, form.productId))
-        out.authorized = digitaltv::ACJOGOSIT(ctx, form.locationId);
+    if (isNew && digitaltv::DIGICSOMAG(ctx, form.productId)) {
+        const digitaltv::AuthorizationOutcome a =
+            digitaltv::authorizePackages(ctx, form.locationId, {}, {}, {});
+        out.authorized = a.handled;
+        out.authorizationFailed = a.failed;
+        if (a.failed > 0)
+            ctx.dialogs().stop(QStringLiteral("A díjtétel mentve, de a digitális csomag "
+                                              "jogosítása nem sikerült (részletek az "
+                                              "Eseménynaplóban). A következő jogosításkor újra "
+                                              "elküldjük."),
+                               QStringLiteral("HFC"));
+    }
     return out;
 }
 

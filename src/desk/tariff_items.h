@@ -41,11 +41,13 @@ enum class TariffField { None, Location, Product, Quantity };
 struct TariffSaveResult {
     bool saved = false;
     TariffField focus = TariffField::None; // the control to focus after a refused save
-    int authorized = 0;                    // digital packages handled by the middleware
+    int authorized = 0;                    // digital packages sent to the middleware
+    int authorizationFailed = 0;           // of them refused or not answered
 };
 // DIJMENT(mode): checks location, product and quantity (one stop box for the first failure),
 // then inserts (mode "UJ", for AKTPARTID; a subscriber in status "U" may be switched to "A")
-// or updates the item. A new digital package is authorized at the middleware.
+// or updates the item. A new digital package is authorized at the middleware; when that
+// fails the clerk is told (the item stays saved, the package is tried again later).
 TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &form);
 
 // DIJTOROL with the selected line of the service tree: only "C" lines; asks, withdraws a

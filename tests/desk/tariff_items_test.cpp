@@ -168,6 +168,17 @@ TEST(TariffItems, ANewDigitalPackageIsAuthorizedWhereThereIsACard)
     EXPECT_EQ(DIJMENT(f.ctx, "UJ", f.form("11", "16")).authorized, 0);
     EXPECT_TRUE(f.sim.requests().isEmpty());
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM digit_states WHERE provlocation_id = 11"), "0");
+
+    // The middleware does not answer: the item is kept, the clerk is told, the state says "3".
+    f.env.db.exec("DELETE FROM rates WHERE provlocation_id = 10 AND product_id = 16;"
+                  "DELETE FROM digit_states");
+    f.sim.setSilent(true);
+    const TariffSaveResult down = DIJMENT(f.ctx, "UJ", f.form("10", "16"));
+    EXPECT_TRUE(down.saved);
+    EXPECT_EQ(down.authorizationFailed, 1);
+    EXPECT_TRUE(f.lastShown().startsWith("stop|HFC|A díjtétel mentve, de a digitális csomag "
+                                         "jogosítása nem sikerült"));
+    EXPECT_EQ(f.scalar("SELECT CONCAT(digit_id, '/', state) FROM digit_states"), "1/3");
 }
 
 TEST(TariffItems, DeletingWithdrawsADigitalPackageFromTheNode)
