@@ -17,8 +17,7 @@ namespace ktv::desk {
 namespace {
 
 // A number field's text as stored: trimmed, decimal point, "0" when empty.
-QString numberText(const QString &text)
-{
+QString numberText(const QString &text) {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -26,24 +25,23 @@ QString numberText(const QString &text)
     return ok ? decimalText(n) : QStringLiteral("0");
 }
 
-QString commentLiteral(const QString &comment)
-{
+QString commentLiteral(const QString &comment) {
     const QString c = comment.trimmed();
     return c.isEmpty() ? QStringLiteral("NULL") : sqlStr(c);
 }
 
-bool emptyId(const QString &id)
-{
+bool emptyId(const QString &id) {
     const QString t = id.trimmed();
     return t.isEmpty() || t == QLatin1String("0");
 }
 
 } // namespace
 
-QDate openEndDate() { return QDate(2050, 1, 2); }
+QDate openEndDate() {
+    return QDate(2050, 1, 2);
+}
 
-TariffForm newTariffForm(const QDate &today)
-{
+TariffForm newTariffForm(const QDate &today) {
     TariffForm f;
     f.db = QStringLiteral("1");
     f.eft = QStringLiteral("0");
@@ -53,8 +51,7 @@ TariffForm newTariffForm(const QDate &today)
     return f;
 }
 
-TariffForm loadTariff(Context &ctx, const QString &id, bool *found)
-{
+TariffForm loadTariff(Context &ctx, const QString &id, bool *found) {
     TariffForm f = newTariffForm(QDate::currentDate());
     Result r = SQL(ctx, QStringLiteral("SELECT rates.provlocation_id, rates.product_id, "
                                        "products.nev, rates.db, rates.eft, rates.kezdete, "
@@ -62,10 +59,8 @@ TariffForm loadTariff(Context &ctx, const QString &id, bool *found)
                                        "FROM rates LEFT JOIN products ON products.id = "
                                        "rates.product_id WHERE rates.id = ") +
                             sqlStr(id.trimmed()));
-    if (found)
-        *found = !r.error() && r.rowCount() > 0;
-    if (r.error() || r.rowCount() == 0)
-        return f;
+    if (found) *found = !r.error() && r.rowCount() > 0;
+    if (r.error() || r.rowCount() == 0) return f;
     const Row row = r.row(1);
     f.locationId = row.str(QStringLiteral("provlocation_id"));
     f.productId = row.str(QStringLiteral("product_id"));
@@ -79,13 +74,12 @@ TariffForm loadTariff(Context &ctx, const QString &id, bool *found)
     return f;
 }
 
-TariffEditorData DIJFEL(Context &ctx, const QString &mode, bool subscriberSelected)
-{
+TariffEditorData DIJFEL(Context &ctx, const QString &mode, bool subscriberSelected) {
     TariffEditorData d;
     d.isNew = mode.trimmed() == QLatin1String("UJ");
     ctx.st.LSQLERROR = false;
     d.locations = HELYFELGYUJT(ctx, ctx.st.AKTPARTID);
-    if (ctx.st.LSQLERROR) // the query failed: the user has been logged out
+    if (ctx.st.LSQLERROR || ctx.st.AUSER.isEmpty()) // the query failed: logged out
         return d;
     if (!subscriberSelected || emptyId(ctx.st.AKTPARTID)) {
         ctx.dialogs().message(QStringLiteral("Válaszd ki az ügyfelet!"), QStringLiteral("!"));
@@ -105,8 +99,7 @@ TariffEditorData DIJFEL(Context &ctx, const QString &mode, bool subscriberSelect
     return d;
 }
 
-TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &form)
-{
+TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &form) {
     TariffSaveResult out;
     const QString bang = QStringLiteral("!");
     if (form.locationId.trimmed().isEmpty()) {
@@ -127,10 +120,14 @@ TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &fo
 
     const QString subId = ctx.st.AKTPARTID.trimmed();
     const bool isNew = mode.trimmed() == QLatin1String("UJ");
-    const QString values[] = {sqlStr(form.locationId.trimmed()), sqlStr(form.productId.trimmed()),
-                              sqlStr(subId), sqlStr(numberText(form.db)),
-                              sqlStr(numberText(form.eft)), sqlDate(form.kezdete),
-                              sqlDate(form.husegLej), sqlDate(form.lej),
+    const QString values[] = {sqlStr(form.locationId.trimmed()),
+                              sqlStr(form.productId.trimmed()),
+                              sqlStr(subId),
+                              sqlStr(numberText(form.db)),
+                              sqlStr(numberText(form.eft)),
+                              sqlDate(form.kezdete),
+                              sqlDate(form.husegLej),
+                              sqlDate(form.lej),
                               commentLiteral(form.comment)};
     bool activate = false;
     if (isNew) {
@@ -150,11 +147,11 @@ TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &fo
                          QStringList(std::begin(values), std::end(values)).join(QLatin1Char(',')) +
                          QLatin1Char(')'));
         else
-            SQL(ctx, QStringLiteral("UPDATE rates SET provlocation_id=%1, product_id=%2, "
-                                    "sub_id=%3, db=%4, eft=%5, kezdete=%6, huseg_lej=%7, lej=%8, "
-                                    "comment=%9 WHERE id=")
-                             .arg(values[0], values[1], values[2], values[3], values[4],
-                                  values[5], values[6], values[7], values[8]) +
+            SQL(ctx, sqlf(QStringLiteral("UPDATE rates SET provlocation_id=%1, product_id=%2, "
+                                         "sub_id=%3, db=%4, eft=%5, kezdete=%6, huseg_lej=%7, "
+                                         "lej=%8, comment=%9 WHERE id="),
+                          {values[0], values[1], values[2], values[3], values[4], values[5],
+                           values[6], values[7], values[8]}) +
                          sqlStr(mode.trimmed()));
         return true;
     });
@@ -179,8 +176,7 @@ TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &fo
     return out;
 }
 
-bool DIJTOROL(Context &ctx, const QString &treeLine)
-{
+bool DIJTOROL(Context &ctx, const QString &treeLine) {
     const TreeKey key = treeKey(treeLine);
     if (key.letter != QLatin1Char('C') || key.id.isEmpty()) {
         ctx.dialogs().message(QStringLiteral("Válassszon díjcsomagot!"));
@@ -196,8 +192,7 @@ bool DIJTOROL(Context &ctx, const QString &treeLine)
                                        "LEFT JOIN digit_nodes ON digit_nodes.provlocation_id = "
                                        "rates.provlocation_id WHERE rates.id = ") +
                             sqlStr(key.id));
-    if (r.error())
-        return false;
+    if (r.error()) return false;
     // Withdraw a digital package from every node of the location; the item goes in any case.
     const QString resultTag = digitaltv::middlewareSettings(ctx).resultTag;
     QString state;

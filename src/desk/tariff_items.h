@@ -26,7 +26,7 @@ QDate openEndDate();
 TariffForm newTariffForm(const QDate &today);
 
 struct TariffEditorData {
-    bool open = false;          // false: the editor does not open (the user has been told)
+    bool open = false; // false: the editor does not open (the user has been told)
     bool isNew = true;
     ServiceLocations locations; // T_Hely's entries
     TariffForm form;

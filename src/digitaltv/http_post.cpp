@@ -7,22 +7,19 @@ namespace ktv::digitaltv {
 
 namespace {
 
-size_t collect(char *data, size_t size, size_t count, void *target)
-{
+size_t collect(char *data, size_t size, size_t count, void *target) {
     static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
     return size * count;
 }
 
-void globalInit()
-{
+void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 } // namespace
 
-HttpResponse httpPost(const HttpRequest &request)
-{
+HttpResponse httpPost(const HttpRequest &request) {
     HttpResponse out;
     globalInit();
     CURL *curl = curl_easy_init();
@@ -60,8 +57,7 @@ HttpResponse httpPost(const HttpRequest &request)
         out.completed = true;
     } else {
         out.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
-        if (out.error.isEmpty())
-            out.error = QStringLiteral("no HTTP status");
+        if (out.error.isEmpty()) out.error = QStringLiteral("no HTTP status");
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);

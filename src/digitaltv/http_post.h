@@ -20,7 +20,7 @@ struct HttpResponse {
     bool completed = false; // an answer with a status arrived whole
     int status = 0;         // HTTP status, 0 when none was read
     QByteArray body;
-    QString error;          // the transport error when not completed
+    QString error; // the transport error when not completed
 };
 
 HttpResponse httpPost(const HttpRequest &request);

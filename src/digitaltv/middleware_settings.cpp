@@ -4,18 +4,15 @@
 
 namespace ktv::digitaltv {
 
-QString MiddlewareSettings::endpointUrl() const
-{
+QString MiddlewareSettings::endpointUrl() const {
     return QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port) + path;
 }
 
-QString MiddlewareSettings::wsdlUrl() const
-{
+QString MiddlewareSettings::wsdlUrl() const {
     return QStringLiteral("http://") + (wsdlHost.isEmpty() ? host : wsdlHost) + wsdlPath;
 }
 
-MiddlewareSettings middlewareSettings(const Context &ctx)
-{
+MiddlewareSettings middlewareSettings(const Context &ctx) {
     MiddlewareSettings s;
     auto ini = ctx.ini();
     ini->beginGroup(QStringLiteral("Middleware"));
@@ -36,8 +33,7 @@ MiddlewareSettings middlewareSettings(const Context &ctx)
     s.ns = text("Namespace", s.ns);
     s.account = text("Account", s.account);
     s.secret = ini->value(QStringLiteral("Secret")).toString();
-    if (s.secret.isEmpty())
-        s.secret = qEnvironmentVariable("KTV_MIDDLEWARE_SECRET");
+    if (s.secret.isEmpty()) s.secret = qEnvironmentVariable("KTV_MIDDLEWARE_SECRET");
     s.connectTimeoutMs = number("ConnectTimeoutMs", s.connectTimeoutMs);
     s.timeoutMs = number("TimeoutMs", s.timeoutMs);
     s.proxy = text("Proxy", s.proxy);

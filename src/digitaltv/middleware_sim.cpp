@@ -43,31 +43,27 @@ struct MiddlewareSim::State {
 
 // ---------------------------------------------------------------- network
 
-bool MiddlewareSim::State::waitPause(int ms)
-{
+bool MiddlewareSim::State::waitPause(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        if (stopping)
-            return false;
+        if (stopping) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return !stopping;
 }
 
-static bool sendAll(int fd, const QByteArray &data)
-{
+static bool sendAll(int fd, const QByteArray &data) {
     qsizetype sent = 0;
     while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
+        const ssize_t n =
+            ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0) return false;
         sent += n;
     }
     return true;
 }
 
-static void respond(int fd, int status, const char *reason, const QString &body)
-{
+static void respond(int fd, int status, const char *reason, const QString &body) {
     const QByteArray b = body.toUtf8();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     head += "Content-Type: application/soap+xml; charset=utf-8\r\n";
@@ -76,27 +72,21 @@ static void respond(int fd, int status, const char *reason, const QString &body)
     sendAll(fd, head + b);
 }
 
-bool MiddlewareSim::State::readRequest(int fd, HttpIn &in)
-{
+bool MiddlewareSim::State::readRequest(int fd, HttpIn &in) {
     QByteArray data;
     qsizetype headerEnd = -1;
     qsizetype need = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-        if (headerEnd >= 0 && data.size() >= headerEnd + 4 + need)
-            break;
-        if (stopping || std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (headerEnd >= 0 && data.size() >= headerEnd + 4 + need) break;
+        if (stopping || std::chrono::steady_clock::now() > deadline) return false;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0)
-            continue;
+        if (::poll(&p, 1, 20) <= 0) continue;
         char buf[8192];
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         data.append(buf, n);
-        if (data.size() > 4 * 1024 * 1024)
-            return false;
+        if (data.size() > 4 * 1024 * 1024) return false;
         if (headerEnd < 0) {
             headerEnd = data.indexOf("\r\n\r\n");
             if (headerEnd >= 0) {
@@ -107,12 +97,13 @@ bool MiddlewareSim::State::readRequest(int fd, HttpIn &in)
                 for (qsizetype i = 1; i < lines.size(); ++i) {
                     const qsizetype colon = lines[i].indexOf(':');
                     if (colon > 0)
-                        in.headers.insert(QString::fromLatin1(lines[i].left(colon)).trimmed().toLower(),
-                                          QString::fromLatin1(lines[i].mid(colon + 1)).trimmed());
+                        in.headers.insert(
+                            QString::fromLatin1(lines[i].left(colon)).trimmed().toLower(),
+                            QString::fromLatin1(lines[i].mid(colon + 1)).trimmed());
                 }
-                need = in.headers.value(QStringLiteral("content-length"), QStringLiteral("0")).toLongLong();
-                if (need < 0)
-                    return false;
+                need = in.headers.value(QStringLiteral("content-length"), QStringLiteral("0"))
+                           .toLongLong();
+                if (need < 0) return false;
             }
         }
     }
@@ -120,8 +111,7 @@ bool MiddlewareSim::State::readRequest(int fd, HttpIn &in)
     return true;
 }
 
-void MiddlewareSim::State::serve(int fd)
-{
+void MiddlewareSim::State::serve(int fd) {
     HttpIn in;
     if (!readRequest(fd, in)) {
         ::close(fd);
@@ -143,12 +133,10 @@ void MiddlewareSim::State::serve(int fd)
         // Keep the connection open and say nothing until the client gives up or we stop.
         for (;;) {
             pollfd p{fd, POLLIN, 0};
-            if (stopping)
-                break;
+            if (stopping) break;
             if (::poll(&p, 1, 20) > 0) {
                 char buf[512];
-                if (::recv(fd, buf, sizeof buf, 0) <= 0)
-                    break;
+                if (::recv(fd, buf, sizeof buf, 0) <= 0) break;
             }
         }
         ::close(fd);
@@ -161,25 +149,31 @@ void MiddlewareSim::State::serve(int fd)
     if (in.method != QLatin1String("POST")) {
         rec.refusal = QStringLiteral("method ") + in.method;
         note(rec);
-        respond(fd, 405, "Method Not Allowed", soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
+        respond(fd, 405, "Method Not Allowed",
+                soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
     } else if (in.path != svc.opt.path) {
         rec.refusal = QStringLiteral("path ") + in.path;
         note(rec);
         respond(fd, 404, "Not Found", soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
-    } else if (!in.headers.value(QStringLiteral("content-type")).startsWith(QLatin1String("application/soap+xml"))) {
-        rec.refusal = QStringLiteral("content type ") + in.headers.value(QStringLiteral("content-type"));
+    } else if (!in.headers.value(QStringLiteral("content-type"))
+                    .startsWith(QLatin1String("application/soap+xml"))) {
+        rec.refusal =
+            QStringLiteral("content type ") + in.headers.value(QStringLiteral("content-type"));
         note(rec);
-        respond(fd, 415, "Unsupported Media Type", soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
+        respond(fd, 415, "Unsupported Media Type",
+                soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
     } else if (const QString why = svc.check(in.body, rec); !why.isEmpty()) {
         rec.refusal = why;
         note(rec);
         respond(fd, 500, "Internal Server Error",
-                soapFault(QStringLiteral("soap:Sender"), QStringLiteral("wsse:FailedAuthentication"), why));
+                soapFault(QStringLiteral("soap:Sender"),
+                          QStringLiteral("wsse:FailedAuthentication"), why));
     } else if (status != 0) {
         rec.accepted = true;
         rec.answeredCode = QStringLiteral("HTTP ") + QString::number(status);
         note(rec);
-        respond(fd, status, "Error", soapFault(QStringLiteral("soap:Receiver"), {}, QStringLiteral("service error")));
+        respond(fd, status, "Error",
+                soapFault(QStringLiteral("soap:Receiver"), {}, QStringLiteral("service error")));
     } else {
         rec.accepted = true;
         const QString body = svc.answer(rec);
@@ -196,15 +190,12 @@ void MiddlewareSim::State::serve(int fd)
     ::close(fd);
 }
 
-void MiddlewareSim::State::acceptLoop()
-{
+void MiddlewareSim::State::acceptLoop() {
     while (!stopping) {
         pollfd p{listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0)
-            continue;
+        if (::poll(&p, 1, 20) <= 0) continue;
         const int fd = ::accept(listenFd, nullptr, nullptr);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         ++active;
         std::thread([this, fd] {
             serve(fd);
@@ -213,8 +204,7 @@ void MiddlewareSim::State::acceptLoop()
     }
 }
 
-void MiddlewareSim::State::note(const Request &rec)
-{
+void MiddlewareSim::State::note(const Request &rec) {
     std::function<void(const QString &)> out;
     {
         std::lock_guard<std::mutex> lock(svc.m);
@@ -231,16 +221,16 @@ void MiddlewareSim::State::note(const Request &rec)
 
 MiddlewareSim::MiddlewareSim(Options options) : d(std::make_unique<State>(std::move(options))) {}
 
-MiddlewareSim::~MiddlewareSim() { stop(); }
+MiddlewareSim::~MiddlewareSim() {
+    stop();
+}
 
-bool MiddlewareSim::start(quint16 port, QString *error)
-{
+bool MiddlewareSim::start(quint16 port, QString *error) {
     stop();
     d->stopping = false;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(strerror(errno));
+        if (error) *error = QString::fromLocal8Bit(strerror(errno));
         return false;
     }
     int yes = 1;
@@ -252,8 +242,7 @@ bool MiddlewareSim::start(quint16 port, QString *error)
     socklen_t len = sizeof a;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 16) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(strerror(errno));
+        if (error) *error = QString::fromLocal8Bit(strerror(errno));
         ::close(fd);
         return false;
     }
@@ -263,13 +252,10 @@ bool MiddlewareSim::start(quint16 port, QString *error)
     return true;
 }
 
-void MiddlewareSim::stop()
-{
-    if (d->listenFd < 0)
-        return;
+void MiddlewareSim::stop() {
+    if (d->listenFd < 0) return;
     d->stopping = true;
-    if (d->acceptThread.joinable())
-        d->acceptThread.join();
+    if (d->acceptThread.joinable()) d->acceptThread.join();
     ::close(d->listenFd);
     d->listenFd = -1;
     // Every connection notices `stopping` within a few milliseconds.
@@ -277,40 +263,36 @@ void MiddlewareSim::stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-quint16 MiddlewareSim::port() const { return d->port; }
+quint16 MiddlewareSim::port() const {
+    return d->port;
+}
 
-void MiddlewareSim::setResultCode(const QString &op, const QString &code)
-{
+void MiddlewareSim::setResultCode(const QString &op, const QString &code) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.codes.insert(op, code);
 }
 
-void MiddlewareSim::setElements(const QString &op, const QList<QPair<QString, QString>> &elements)
-{
+void MiddlewareSim::setElements(const QString &op, const QList<QPair<QString, QString>> &elements) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.elements.insert(op, elements);
 }
 
-void MiddlewareSim::setDelayMs(int ms)
-{
+void MiddlewareSim::setDelayMs(int ms) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.delayMs = ms;
 }
 
-void MiddlewareSim::setHttpStatus(int status)
-{
+void MiddlewareSim::setHttpStatus(int status) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.httpStatus = status;
 }
 
-void MiddlewareSim::setSilent(bool silent)
-{
+void MiddlewareSim::setSilent(bool silent) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.silent = silent;
 }
 
-void MiddlewareSim::resetBehaviour()
-{
+void MiddlewareSim::resetBehaviour() {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.codes.clear();
     d->svc.elements.clear();
@@ -319,47 +301,39 @@ void MiddlewareSim::resetBehaviour()
     d->svc.silent = false;
 }
 
-void MiddlewareSim::addNode(const QString &nodeId, const QStringList &cards)
-{
+void MiddlewareSim::addNode(const QString &nodeId, const QStringList &cards) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.nodes[nodeId].cards = cards;
 }
 
-QStringList MiddlewareSim::nodeCards(const QString &nodeId) const
-{
+QStringList MiddlewareSim::nodeCards(const QString &nodeId) const {
     std::lock_guard<std::mutex> lock(d->svc.m);
     return d->svc.nodes.value(nodeId).cards;
 }
 
-QStringList MiddlewareSim::nodePackages(const QString &nodeId) const
-{
+QStringList MiddlewareSim::nodePackages(const QString &nodeId) const {
     std::lock_guard<std::mutex> lock(d->svc.m);
     return d->svc.nodes.value(nodeId).packages;
 }
 
-QList<MiddlewareSim::Request> MiddlewareSim::requests() const
-{
+QList<MiddlewareSim::Request> MiddlewareSim::requests() const {
     std::lock_guard<std::mutex> lock(d->svc.m);
     return d->svc.requests;
 }
 
-QList<MiddlewareSim::Request> MiddlewareSim::accepted(const QString &op) const
-{
+QList<MiddlewareSim::Request> MiddlewareSim::accepted(const QString &op) const {
     QList<Request> out;
     for (const Request &r : requests())
-        if (r.accepted && r.operation == op)
-            out << r;
+        if (r.accepted && r.operation == op) out << r;
     return out;
 }
 
-void MiddlewareSim::clearRequests()
-{
+void MiddlewareSim::clearRequests() {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.requests.clear();
 }
 
-void MiddlewareSim::setLog(std::function<void(const QString &)> log)
-{
+void MiddlewareSim::setLog(std::function<void(const QString &)> log) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.log = std::move(log);
 }

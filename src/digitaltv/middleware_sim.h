@@ -32,12 +32,12 @@ public:
 
     // One request as the service saw it.
     struct Request {
-        QString operation;            // local name of the body element ("" when not reached)
+        QString operation;             // local name of the body element ("" when not reached)
         QMap<QString, QString> values; // texts of the operation's elements (nodeId, number ...)
-        bool accepted = false;        // passed every check
-        QString refusal;              // why not
-        QString body;                 // the request as received
-        QString answeredCode;         // result code answered
+        bool accepted = false;         // passed every check
+        QString refusal;               // why not
+        QString body;                  // the request as received
+        QString answeredCode;          // result code answered
     };
 
     explicit MiddlewareSim(Options options);
@@ -55,9 +55,9 @@ public:
     void setResultCode(const QString &op, const QString &code);
     // Elements that replace the answer's own (nodeId, transactionId, number, id, message ...).
     void setElements(const QString &op, const QList<QPair<QString, QString>> &elements);
-    void setDelayMs(int ms);       // answers after this pause
+    void setDelayMs(int ms);        // answers after this pause
     void setHttpStatus(int status); // 0: normal; otherwise this status with a SOAP fault
-    void setSilent(bool silent);   // reads the request and never answers
+    void setSilent(bool silent);    // reads the request and never answers
     void resetBehaviour();
 
     // ---- what it knows ----

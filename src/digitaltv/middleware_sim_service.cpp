@@ -20,8 +20,7 @@ struct XNode {
     std::vector<XNode> kids;
 };
 
-bool parseXml(const QByteArray &xml, XNode &root, QString *error)
-{
+bool parseXml(const QByteArray &xml, XNode &root, QString *error) {
     QXmlStreamReader r(xml);
     std::vector<XNode> stack;
     bool haveRoot = false;
@@ -54,52 +53,44 @@ bool parseXml(const QByteArray &xml, XNode &root, QString *error)
         *error = QStringLiteral("malformed XML: ") + r.errorString();
         return false;
     }
-    if (!haveRoot)
-        *error = QStringLiteral("no XML element");
+    if (!haveRoot) *error = QStringLiteral("no XML element");
     return haveRoot;
 }
 
-bool is(const XNode &n, const char *ns, const char *name)
-{
+bool is(const XNode &n, const char *ns, const char *name) {
     return n.name == QLatin1String(name) && n.ns == QLatin1String(ns);
 }
 
 // The children of `n` must be exactly these unqualified elements, in this order.
-bool childrenAre(const XNode &n, const QStringList &names)
-{
-    if (n.kids.size() != size_t(names.size()))
-        return false;
+bool childrenAre(const XNode &n, const QStringList &names) {
+    if (n.kids.size() != size_t(names.size())) return false;
     for (size_t i = 0; i < n.kids.size(); ++i)
-        if (!n.kids[i].ns.isEmpty() || n.kids[i].name != names.at(qsizetype(i)))
-            return false;
+        if (!n.kids[i].ns.isEmpty() || n.kids[i].name != names.at(qsizetype(i))) return false;
     return true;
 }
 
-QDateTime parseUtc(const QString &text)
-{
-    if (!text.endsWith(QLatin1Char('Z')))
-        return {};
+QDateTime parseUtc(const QString &text) {
+    if (!text.endsWith(QLatin1Char('Z'))) return {};
     QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     return t.isValid() ? t.toUTC() : QDateTime();
 }
 
-bool isSubscriptionDate(const QString &text)
-{
+bool isSubscriptionDate(const QString &text) {
     return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")).isValid();
 }
 
-QString esc(const QString &t) { return t.toHtmlEscaped(); }
+QString esc(const QString &t) {
+    return t.toHtmlEscaped();
+}
 
-bool successCode(const QString &code)
-{
+bool successCode(const QString &code) {
     return code == QLatin1String("200") || code == QLatin1String("201") ||
            code == QLatin1String("205");
 }
 
 } // namespace
 
-QString soapFault(const QString &code, const QString &subcode, const QString &reason)
-{
+QString soapFault(const QString &code, const QString &subcode, const QString &reason) {
     return QStringLiteral("<soap:Envelope xmlns:soap=\"") + QLatin1String(kSoap12Ns) +
            QStringLiteral("\" xmlns:wsse=\"") + QLatin1String(kWsseNs) +
            QStringLiteral("\"><soap:Body><soap:Fault><soap:Code><soap:Value>") + code +
@@ -113,31 +104,29 @@ QString soapFault(const QString &code, const QString &subcode, const QString &re
 
 // ---------------------------------------------------------------- the checks of the service
 
-QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec)
-{
+QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec) {
     XNode env;
     QString err;
-    if (!parseXml(body, env, &err))
-        return err;
-    if (!is(env, kSoap12Ns, "Envelope"))
-        return QStringLiteral("not a SOAP 1.2 envelope");
+    if (!parseXml(body, env, &err)) return err;
+    if (!is(env, kSoap12Ns, "Envelope")) return QStringLiteral("not a SOAP 1.2 envelope");
     if (env.kids.size() != 2 || !is(env.kids[0], kSoap12Ns, "Header") ||
         !is(env.kids[1], kSoap12Ns, "Body"))
         return QStringLiteral("the envelope must hold a Header and a Body");
     const XNode *security = nullptr;
     for (const XNode &k : env.kids[0].kids)
-        if (is(k, kWsseNs, "Security"))
-            security = &k;
-    if (!security)
-        return QStringLiteral("no wsse:Security header");
-    const QString mu = security->attrs.value(QLatin1String(kSoap12Ns), QStringLiteral("mustUnderstand")).toString();
+        if (is(k, kWsseNs, "Security")) security = &k;
+    if (!security) return QStringLiteral("no wsse:Security header");
+    const QString mu =
+        security->attrs.value(QLatin1String(kSoap12Ns), QStringLiteral("mustUnderstand"))
+            .toString();
     if (mu != QLatin1String("true") && mu != QLatin1String("1"))
         return QStringLiteral("wsse:Security without soap:mustUnderstand");
     if (security->kids.size() != 2 || !is(security->kids[0], kWsuNs, "Timestamp") ||
         !is(security->kids[1], kWsseNs, "UsernameToken"))
         return QStringLiteral("wsse:Security must hold wsu:Timestamp and wsse:UsernameToken");
     const XNode &ts = security->kids[0];
-    if (ts.kids.size() != 2 || !is(ts.kids[0], kWsuNs, "Created") || !is(ts.kids[1], kWsuNs, "Expires"))
+    if (ts.kids.size() != 2 || !is(ts.kids[0], kWsuNs, "Created") ||
+        !is(ts.kids[1], kWsuNs, "Expires"))
         return QStringLiteral("wsu:Timestamp must hold wsu:Created and wsu:Expires");
     const XNode &tok = security->kids[1];
     if (tok.kids.size() != 4 || !is(tok.kids[0], kWsseNs, "Username") ||
@@ -147,8 +136,7 @@ QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec)
         return QStringLiteral("UsernameToken must hold Username, Password, Nonce and Created");
     if (tok.kids[1].attrs.value(QStringLiteral("Type")) != QLatin1String(kPasswordDigestType))
         return QStringLiteral("the password is not a PasswordDigest");
-    if (tok.kids[0].text != opt.account)
-        return QStringLiteral("unknown user");
+    if (tok.kids[0].text != opt.account) return QStringLiteral("unknown user");
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString createdText = tok.kids[3].text;
@@ -160,12 +148,10 @@ QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec)
     if (std::abs(created.secsTo(now)) > opt.clockSkewSeconds ||
         std::abs(stampCreated.secsTo(now)) > opt.clockSkewSeconds)
         return QStringLiteral("stale creation time");
-    if (expires <= now || expires <= stampCreated)
-        return QStringLiteral("the message has expired");
+    if (expires <= now || expires <= stampCreated) return QStringLiteral("the message has expired");
     auto nonce = QByteArray::fromBase64Encoding(tok.kids[2].text.toLatin1(),
                                                 QByteArray::AbortOnBase64DecodingErrors);
-    if (!nonce || nonce.decoded.isEmpty())
-        return QStringLiteral("nonce unreadable");
+    if (!nonce || nonce.decoded.isEmpty()) return QStringLiteral("nonce unreadable");
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(nonce.decoded);
     h.addData(createdText.toUtf8());
@@ -175,19 +161,15 @@ QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec)
     {
         std::lock_guard<std::mutex> lock(m);
         const QString key = tok.kids[2].text;
-        if (nonces.contains(key))
-            return QStringLiteral("nonce seen before (replay)");
+        if (nonces.contains(key)) return QStringLiteral("nonce seen before (replay)");
         nonces.insert(key);
     }
 
     const XNode &body2 = env.kids[1];
-    if (body2.kids.size() != 1)
-        return QStringLiteral("the body must hold one operation");
+    if (body2.kids.size() != 1) return QStringLiteral("the body must hold one operation");
     const XNode &op = body2.kids[0];
-    if (op.ns != opt.ns)
-        return QStringLiteral("operation outside the SmartConnect namespace");
-    if (!isMiddlewareOperation(op.name))
-        return QStringLiteral("unknown operation ") + op.name;
+    if (op.ns != opt.ns) return QStringLiteral("operation outside the SmartConnect namespace");
+    if (!isMiddlewareOperation(op.name)) return QStringLiteral("unknown operation ") + op.name;
     rec.operation = op.name;
     QStringList expected{QStringLiteral("smsId")};
     const QString n = op.name;
@@ -206,8 +188,7 @@ QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec)
     if (!childrenAre(op, expected))
         return QStringLiteral("elements of ") + n + QStringLiteral(" must be ") +
                expected.join(QStringLiteral(", "));
-    if (op.kids[0].text != QLatin1String(kSmsId))
-        return QStringLiteral("unknown smsId");
+    if (op.kids[0].text != QLatin1String(kSmsId)) return QStringLiteral("unknown smsId");
     for (const XNode &k : op.kids)
         rec.values.insert(k.name, k.text);
     if (expected.contains(QStringLiteral("device"))) {
@@ -222,8 +203,7 @@ QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec)
 
 // ---------------------------------------------------------------- the answers of the service
 
-QString SimService::answer(MiddlewareSim::Request &rec)
-{
+QString SimService::answer(MiddlewareSim::Request &rec) {
     std::lock_guard<std::mutex> lock(m);
     const QString op = rec.operation;
     const QString node = rec.values.value(QStringLiteral("nodeId"));
@@ -234,10 +214,8 @@ QString SimService::answer(MiddlewareSim::Request &rec)
         code = codes.contains(op) ? codes.value(op) : codes.value(QString());
     } else {
         auto knownNode = [&]() {
-            if (nodes.contains(node))
-                return true;
-            if (opt.knownNodesOnly || node.isEmpty())
-                return false;
+            if (nodes.contains(node)) return true;
+            if (opt.knownNodesOnly || node.isEmpty()) return false;
             nodes.insert(node, {});
             return true;
         };
@@ -250,8 +228,7 @@ QString SimService::answer(MiddlewareSim::Request &rec)
         } else if (!knownNode()) {
             code = QStringLiteral("401");
         } else if (op == QLatin1String("addDevice")) {
-            if (!nodes[node].cards.contains(card))
-                nodes[node].cards << card;
+            if (!nodes[node].cards.contains(card)) nodes[node].cards << card;
         } else if (op == QLatin1String("removeDevice") || op == QLatin1String("setPINForNode")) {
             if (!nodes[node].cards.contains(card))
                 code = QStringLiteral("404");
@@ -305,9 +282,9 @@ QString SimService::answer(MiddlewareSim::Request &rec)
                                 successCode(code) ? QStringLiteral("OK") : SOAP_HIBA(code)));
     rec.answeredCode = code;
     QString x = QStringLiteral("<soap:Envelope xmlns:soap=\"") + QLatin1String(kSoap12Ns) +
-                QStringLiteral("\"><soap:Body><ns2:") + op + QStringLiteral("Response xmlns:ns2=\"") +
-                esc(opt.ns) + QStringLiteral("\"><resultCode>") + esc(code) +
-                QStringLiteral("</resultCode>");
+                QStringLiteral("\"><soap:Body><ns2:") + op +
+                QStringLiteral("Response xmlns:ns2=\"") + esc(opt.ns) +
+                QStringLiteral("\"><resultCode>") + esc(code) + QStringLiteral("</resultCode>");
     for (const auto &e : elems)
         x += QLatin1Char('<') + e.first + QLatin1Char('>') + esc(e.second) + QStringLiteral("</") +
              e.first + QLatin1Char('>');

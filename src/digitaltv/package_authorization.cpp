@@ -17,21 +17,18 @@ namespace ktv::digitaltv {
 
 namespace {
 
-QString stateKey(const PackageRow &row)
-{
+QString stateKey(const PackageRow &row) {
     return QStringLiteral("provlocation_id = ") + sqlStr(row.locationId) +
            QStringLiteral(" AND digit_id = ") + sqlStr(row.digitId) +
            QStringLiteral(" AND product_id = ") + sqlStr(row.productId);
 }
 
-bool deletePackageState(Context &ctx, const PackageRow &row)
-{
+bool deletePackageState(Context &ctx, const PackageRow &row) {
     Result r = SQL(ctx, QStringLiteral("DELETE FROM digit_states WHERE ") + stateKey(row));
     return !r.error();
 }
 
-void logOutcome(Context &ctx, const QString &text, const PackageRow &row, bool failed)
-{
+void logOutcome(Context &ctx, const QString &text, const PackageRow &row, bool failed) {
     ESEMENYNAPLO(ctx, QLatin1String(kAuthModule), text, row.subId,
                  failed ? QStringLiteral("error") : QStringLiteral("hidden"));
 }
@@ -39,25 +36,25 @@ void logOutcome(Context &ctx, const QString &text, const PackageRow &row, bool f
 } // namespace
 
 QString packageRowsStatement(const QString &locationId, const QString &serial, bool force,
-                             const QDate &today)
-{
-    QString s = QStringLiteral(
-        "SELECT rates.sub_id AS sub_id, rates.provlocation_id AS location_id, "
-        "digit_nodes.nodehash AS nodehash, digits.serial AS serial, digits.id AS digit_id, "
-        "products.ext_package AS ext_package, products.id AS product_id, "
-        "rates.kezdete AS kezdete, rates.lej AS lej "
-        "FROM rates "
-        "LEFT JOIN products ON products.id = rates.product_id AND products.csoport = %1 "
-        "AND products.ext_package REGEXP '^[0-9]+$' AND CAST(products.ext_package AS UNSIGNED) > 0 "
-        "LEFT JOIN digit_nodes ON digit_nodes.provlocation_id = rates.provlocation_id "
-        "LEFT JOIN digits ON digits.provlocation_id = rates.provlocation_id "
-        "LEFT JOIN digit_states ON digit_states.provlocation_id = rates.provlocation_id "
-        "AND digit_states.digit_id = digits.id AND digit_states.product_id = products.id "
-        "WHERE rates.provlocation_id = %2 AND products.ext_package IS NOT NULL "
-        "AND rates.lej >= %3 AND digits.digit_type_id = %4")
-                    .arg(kDigitalPackageGroup)
-                    .arg(sqlStr(locationId.trimmed()), sqlDate(today))
-                    .arg(kSmartCardType);
+                             const QDate &today) {
+    QString s = sqlf(
+        QStringLiteral(
+            "SELECT rates.sub_id AS sub_id, rates.provlocation_id AS location_id, "
+            "digit_nodes.nodehash AS nodehash, digits.serial AS serial, digits.id AS digit_id, "
+            "products.ext_package AS ext_package, products.id AS product_id, "
+            "rates.kezdete AS kezdete, rates.lej AS lej "
+            "FROM rates "
+            "LEFT JOIN products ON products.id = rates.product_id AND products.csoport = %1 "
+            "AND products.ext_package REGEXP '^[0-9]+$' AND CAST(products.ext_package AS UNSIGNED) "
+            "> 0 "
+            "LEFT JOIN digit_nodes ON digit_nodes.provlocation_id = rates.provlocation_id "
+            "LEFT JOIN digits ON digits.provlocation_id = rates.provlocation_id "
+            "LEFT JOIN digit_states ON digit_states.provlocation_id = rates.provlocation_id "
+            "AND digit_states.digit_id = digits.id AND digit_states.product_id = products.id "
+            "WHERE rates.provlocation_id = %2 AND products.ext_package IS NOT NULL "
+            "AND rates.lej >= %3 AND digits.digit_type_id = %4"),
+        {sqlInt(kDigitalPackageGroup), sqlStr(locationId.trimmed()), sqlDate(today),
+         sqlInt(kSmartCardType)});
     if (!serial.trimmed().isEmpty())
         s += QStringLiteral(" AND digits.serial = ") + sqlStr(serial.trimmed());
     if (!force)
@@ -70,31 +67,26 @@ QString packageRowsStatement(const QString &locationId, const QString &serial, b
 }
 
 QList<PackageRow> packageRows(Context &ctx, const QString &locationId, const QString &serial,
-                              bool force)
-{
+                              bool force) {
     QList<PackageRow> out;
     Result r = SQL(ctx, packageRowsStatement(locationId, serial, force, QDate::currentDate()));
-    if (r.error())
-        return out;
+    if (r.error()) return out;
     QSet<QString> seen;
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
         const QString ac = row.str(QStringLiteral("ext_package"));
-        if (seen.contains(ac))
-            continue;
+        if (seen.contains(ac)) continue;
         seen.insert(ac);
-        out.append(PackageRow{row.str(QStringLiteral("sub_id")),
-                              row.str(QStringLiteral("location_id")),
-                              row.str(QStringLiteral("nodehash")), row.str(QStringLiteral("serial")),
-                              row.str(QStringLiteral("digit_id")), ac,
-                              row.str(QStringLiteral("product_id")),
-                              row.str(QStringLiteral("kezdete")), row.str(QStringLiteral("lej"))});
+        out.append(PackageRow{
+            row.str(QStringLiteral("sub_id")), row.str(QStringLiteral("location_id")),
+            row.str(QStringLiteral("nodehash")), row.str(QStringLiteral("serial")),
+            row.str(QStringLiteral("digit_id")), ac, row.str(QStringLiteral("product_id")),
+            row.str(QStringLiteral("kezdete")), row.str(QStringLiteral("lej"))});
     }
     return out;
 }
 
-QString authorizationDetail(const QString &tag, const PackageRow &row)
-{
+QString authorizationDetail(const QString &tag, const PackageRow &row) {
     return tag + QStringLiteral(" SubID: ") + row.subId + QStringLiteral(", Helykód: ") +
            row.locationId + QStringLiteral(", NodeHASH: ") + row.nodeHash +
            QStringLiteral(", Serial: ") + row.serial + QStringLiteral(", DigitID: ") + row.digitId +
@@ -102,14 +94,11 @@ QString authorizationDetail(const QString &tag, const PackageRow &row)
            QStringLiteral(", Kezdete: ") + row.kezdete + QStringLiteral(", Lej.: ") + row.lej;
 }
 
-bool writePackageState(Context &ctx, const PackageRow &row, const QString &state)
-{
+bool writePackageState(Context &ctx, const PackageRow &row, const QString &state) {
     const UnitOutcome done = runUnit(ctx, [&](Transaction &) {
-        Result found =
-            SQL(ctx, QStringLiteral("SELECT id FROM digit_states WHERE ") + stateKey(row) +
-                         QStringLiteral(" FOR UPDATE"));
-        if (found.error())
-            return false;
+        Result found = SQL(ctx, QStringLiteral("SELECT id FROM digit_states WHERE ") +
+                                    stateKey(row) + QStringLiteral(" FOR UPDATE"));
+        if (found.error()) return false;
         const QString now = sqlStr(DATETIME());
         if (found.rowCount() > 0) {
             SQL(ctx, QStringLiteral("UPDATE digit_states SET state = ") + sqlStr(state) +
@@ -127,16 +116,14 @@ bool writePackageState(Context &ctx, const PackageRow &row, const QString &state
     return done.ok;
 }
 
-int ACJOGOSIT(Context &ctx, const QString &locationId, const QString &serial,
-              const QString &force, const QString &action)
-{
+int ACJOGOSIT(Context &ctx, const QString &locationId, const QString &serial, const QString &force,
+              const QString &action) {
     return authorizePackages(ctx, locationId, serial, force, action).handled;
 }
 
 AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                                        const QString &serial, const QString &force,
-                                       const QString &action)
-{
+                                       const QString &action) {
     AuthorizationOutcome out;
     const bool forced = force.trimmed() == QLatin1String("force");
     const bool deactivate = forced && action.trimmed() == QLatin1String("DeActivate");
@@ -144,8 +131,8 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
     const QList<PackageRow> rows = packageRows(ctx, locationId, serial, forced);
     for (const PackageRow &row : rows) {
         if (deactivate) {
-            const QString answer =
-                SOAPFUNC(ctx, QStringLiteral("deauthorizeNode"), {row.nodeHash, QString(), row.acId});
+            const QString answer = SOAPFUNC(ctx, QStringLiteral("deauthorizeNode"),
+                                            {row.nodeHash, QString(), row.acId});
             const AnswerVerdict v = judgeAnswer(answer, settings.resultTag);
             if (!v.ok) {
                 ++out.failed;
@@ -160,8 +147,7 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                 logOutcome(ctx, authorizationDetail(QStringLiteral("#HFC-DeAuthorize-OK#"), row),
                            row, false);
             }
-            if (settings.deactivatePauseMs > 0)
-                QThread::msleep(ulong(settings.deactivatePauseMs));
+            if (settings.deactivatePauseMs > 0) QThread::msleep(ulong(settings.deactivatePauseMs));
             continue;
         }
         const QString answer = SOAPFUNC(ctx, QStringLiteral("authorizeNode"),
@@ -186,10 +172,10 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
 }
 
 RetryOutcome retryFailedAuthorizations(Context &ctx, const QString &locationId,
-                                       const std::function<void(int, int)> &progress)
-{
+                                       const std::function<void(int, int)> &progress) {
     RetryOutcome out;
-    QString q = QStringLiteral("SELECT DISTINCT provlocation_id FROM digit_states WHERE state = '3'");
+    QString q =
+        QStringLiteral("SELECT DISTINCT provlocation_id FROM digit_states WHERE state = '3'");
     if (!locationId.trimmed().isEmpty())
         q += QStringLiteral(" AND provlocation_id = ") + sqlStr(locationId.trimmed());
     Result r = SQL(ctx, q + QStringLiteral(" ORDER BY provlocation_id"));
@@ -203,8 +189,7 @@ RetryOutcome retryFailedAuthorizations(Context &ctx, const QString &locationId,
             authorizePackages(ctx, r.row(i).str(QStringLiteral("provlocation_id")), {}, {}, {});
         out.packages += a.handled;
         out.stillFailing += a.failed;
-        if (progress)
-            progress(i, r.rowCount());
+        if (progress) progress(i, r.rowCount());
     }
     return out;
 }

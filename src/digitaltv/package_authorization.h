@@ -60,7 +60,8 @@ struct RetryOutcome {
     int packages = 0;     // requests sent
     int stillFailing = 0; // of them failed again
 };
-RetryOutcome retryFailedAuthorizations(Context &ctx, const QString &locationId = {},
-                                       const std::function<void(int done, int total)> &progress = {});
+RetryOutcome
+retryFailedAuthorizations(Context &ctx, const QString &locationId = {},
+                          const std::function<void(int done, int total)> &progress = {});
 
 } // namespace ktv::digitaltv

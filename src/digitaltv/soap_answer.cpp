@@ -4,30 +4,25 @@
 
 namespace ktv::digitaltv {
 
-QStringList XMLERTEK(const QString &answer, const QString &tag)
-{
+QStringList XMLERTEK(const QString &answer, const QString &tag) {
     QStringList out;
-    if (tag.isEmpty())
-        return out;
+    if (tag.isEmpty()) return out;
     const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
     const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
     qsizetype from = 0;
     for (;;) {
         const qsizetype start = answer.indexOf(open, from);
-        if (start < 0)
-            break;
+        if (start < 0) break;
         const qsizetype textStart = start + open.size();
         const qsizetype end = answer.indexOf(close, textStart);
-        if (end < 0)
-            break;
+        if (end < 0) break;
         out << answer.mid(textStart, end - textStart);
         from = end + close.size();
     }
     return out;
 }
 
-QString SOAP_HIBA(const QString &code)
-{
+QString SOAP_HIBA(const QString &code) {
     static const QHash<QString, QString> texts{
         {QStringLiteral("200"), QStringLiteral("A parancs sikeresen lefutott")},
         {QStringLiteral("201"),
@@ -78,15 +73,12 @@ QString SOAP_HIBA(const QString &code)
     return texts.value(code, QStringLiteral("Ismeretlen hiba"));
 }
 
-AnswerVerdict judgeAnswer(const QString &answer, const QString &resultTag)
-{
-    if (answer.startsWith(QLatin1String(kHfcError)))
-        return {false, answer};
+AnswerVerdict judgeAnswer(const QString &answer, const QString &resultTag) {
+    if (answer.startsWith(QLatin1String(kHfcError))) return {false, answer};
     if (answer.startsWith(QString::fromUtf8(kServerAccessError)))
         return {false, answer.simplified().left(300)};
     const QStringList codes = XMLERTEK(answer, resultTag);
-    if (codes.isEmpty())
-        return {true, {}};
+    if (codes.isEmpty()) return {true, {}};
     const QString code = codes.first().trimmed();
     if (code == QLatin1String("200") || code == QLatin1String("201") ||
         code == QLatin1String("205"))

@@ -12,17 +12,14 @@ namespace ktv::digitaltv {
 namespace {
 
 // A missing or unwritable folder only loses the file.
-void writeFile(const QString &path, const QString &text)
-{
+void writeFile(const QString &path, const QString &text) {
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
 }
 
 // The base name (without extension) of this request's files; requests sent within the same
 // millisecond get a running suffix instead of overwriting each other's files.
-QString requestFileBase(const Context &ctx)
-{
+QString requestFileBase(const Context &ctx) {
     const QString dir = ctx.path(QStringLiteral("Xml"));
     const QString stamp = requestFileStamp(QDateTime::currentDateTime());
     QString base = dir + QLatin1Char('/') + stamp;
@@ -36,39 +33,30 @@ QString requestFileBase(const Context &ctx)
 
 } // namespace
 
-QString requestFileStamp(const QDateTime &local)
-{
+QString requestFileStamp(const QDateTime &local) {
     return local.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
 }
 
-QString hfcErrorText(const QString &operation, const QStringList &args)
-{
-    auto arg = [&args](int i) {
-        return i < args.size() ? args.at(i) : QStringLiteral("Nil");
-    };
+QString hfcErrorText(const QString &operation, const QStringList &args) {
+    auto arg = [&args](int i) { return i < args.size() ? args.at(i) : QStringLiteral("Nil"); };
     return QLatin1String(kHfcError) + QStringLiteral(" cPar: ") + operation +
            QStringLiteral(", cParNodeId: ") + arg(0) + QStringLiteral(", cParDeviceId: ") + arg(1) +
            QStringLiteral(", cAcId: ") + arg(2) + QStringLiteral(", cDatumtol: ") + arg(3) +
            QStringLiteral(", cDatumig: ") + arg(4);
 }
 
-QString serverAccessErrorText(int status, const QString &body)
-{
-    return QString::fromUtf8(kServerAccessError) +
-           QStringLiteral("%1").arg(status, 10) + QLatin1Char('\n') + body + QLatin1Char('\n') +
-           SOAP_HIBA(QString::number(status));
+QString serverAccessErrorText(int status, const QString &body) {
+    return QString::fromUtf8(kServerAccessError) + QStringLiteral("%1").arg(status, 10) +
+           QLatin1Char('\n') + body + QLatin1Char('\n') + SOAP_HIBA(QString::number(status));
 }
 
-QString SOAPFUNC(Context &ctx, const QString &operation, const QStringList &args)
-{
+QString SOAPFUNC(Context &ctx, const QString &operation, const QStringList &args) {
     const MiddlewareSettings s = middlewareSettings(ctx);
     const QString base = requestFileBase(ctx);
-    if (!isMiddlewareOperation(operation))
-        return hfcErrorText(operation, args);
+    if (!isMiddlewareOperation(operation)) return hfcErrorText(operation, args);
 
-    const QString request =
-        soapEnvelope(s, operationElement(operation, args, QDate::currentDate()),
-                     newSecurityValues());
+    const QString request = soapEnvelope(s, operationElement(operation, args, QDate::currentDate()),
+                                         newSecurityValues());
     HttpResponse answer;
     if (s.host.isEmpty()) {
         answer.error = QStringLiteral("no middleware host in ktv.ini [Middleware] Host");

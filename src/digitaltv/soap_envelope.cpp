@@ -9,44 +9,46 @@ namespace ktv::digitaltv {
 
 namespace {
 
-QString esc(const QString &text) { return text.toHtmlEscaped(); }
+QString esc(const QString &text) {
+    return text.toHtmlEscaped();
+}
 
-QString element(const char *name, const QString &text)
-{
+QString element(const char *name, const QString &text) {
     const QString n = QLatin1String(name);
     return QLatin1Char('<') + n + QLatin1Char('>') + esc(text) + QStringLiteral("</") + n +
            QLatin1Char('>');
 }
 
 // A date argument as the windows and the database give it: yyyy.mm.dd or yyyy-mm-dd.
-QDate argDate(const QString &text)
-{
+QDate argDate(const QString &text) {
     const QString t = text.trimmed().left(10);
     for (const char *f : {"yyyy.MM.dd", "yyyy-MM-dd", "yyyyMMdd"}) {
         const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid())
-            return d;
+        if (d.isValid()) return d;
     }
     return {};
 }
 
 } // namespace
 
-const QStringList &middlewareOperations()
-{
-    static const QStringList ops{
-        QStringLiteral("createNode"),       QStringLiteral("addDevice"),
-        QStringLiteral("removeDevice"),     QStringLiteral("setPINForNode"),
-        QStringLiteral("auditNode"),        QStringLiteral("authorizeNode"),
-        QStringLiteral("deauthorizeNode"),  QStringLiteral("checkAuthorizationForNode"),
-        QStringLiteral("readCheckAuthorizationResult")};
+const QStringList &middlewareOperations() {
+    static const QStringList ops{QStringLiteral("createNode"),
+                                 QStringLiteral("addDevice"),
+                                 QStringLiteral("removeDevice"),
+                                 QStringLiteral("setPINForNode"),
+                                 QStringLiteral("auditNode"),
+                                 QStringLiteral("authorizeNode"),
+                                 QStringLiteral("deauthorizeNode"),
+                                 QStringLiteral("checkAuthorizationForNode"),
+                                 QStringLiteral("readCheckAuthorizationResult")};
     return ops;
 }
 
-bool isMiddlewareOperation(const QString &op) { return middlewareOperations().contains(op); }
+bool isMiddlewareOperation(const QString &op) {
+    return middlewareOperations().contains(op);
+}
 
-QString JELSZOGEN(int length)
-{
+QString JELSZOGEN(int length) {
     static const QString alphabet =
         QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     QString out;
@@ -58,8 +60,7 @@ QString JELSZOGEN(int length)
     return out;
 }
 
-QString passwordDigest(const QByteArray &rawNonce, const QString &created, const QString &secret)
-{
+QString passwordDigest(const QByteArray &rawNonce, const QString &created, const QString &secret) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(rawNonce);
     h.addData(created.toUtf8());
@@ -67,20 +68,19 @@ QString passwordDigest(const QByteArray &rawNonce, const QString &created, const
     return QString::fromLatin1(h.result().toBase64());
 }
 
-SecurityValues securityValues(const QDateTime &nowUtc, const QByteArray &rawNonce)
-{
+SecurityValues securityValues(const QDateTime &nowUtc, const QByteArray &rawNonce) {
     return SecurityValues{TIMESTAMP(0, nowUtc), TIMESTAMP(1, nowUtc), rawNonce};
 }
 
-SecurityValues newSecurityValues()
-{
+SecurityValues newSecurityValues() {
     return securityValues(QDateTime::currentDateTimeUtc(), JELSZOGEN(20).toLatin1());
 }
 
-QString cardNumber(const QString &serial) { return serial.trimmed().left(11); }
+QString cardNumber(const QString &serial) {
+    return serial.trimmed().left(11);
+}
 
-QString operationElement(const QString &op, const QStringList &args, const QDate &today)
-{
+QString operationElement(const QString &op, const QStringList &args, const QDate &today) {
     const QString a = args.value(0), b = args.value(1), c = args.value(2);
     QString body = element("smsId", QLatin1String(kSmsId));
     if (op == QLatin1String("addDevice") || op == QLatin1String("removeDevice") ||
@@ -93,7 +93,8 @@ QString operationElement(const QString &op, const QStringList &args, const QDate
     } else if (op == QLatin1String("authorizeNode")) {
         // The subscription always starts with the current month; it ends with the month in
         // which the tariff item ends.
-        body += element("nodeId", a) + element("subscriptionStart", XMLDATE(today, QStringLiteral("S"))) +
+        body += element("nodeId", a) +
+                element("subscriptionStart", XMLDATE(today, QStringLiteral("S"))) +
                 element("subscriptionEnd", XMLDATE(argDate(args.value(4)), QStringLiteral("E"))) +
                 element("smsProductId", c);
     } else if (op == QLatin1String("deauthorizeNode")) {
@@ -106,8 +107,7 @@ QString operationElement(const QString &op, const QStringList &args, const QDate
 }
 
 QString soapEnvelope(const MiddlewareSettings &s, const QString &operation,
-                     const SecurityValues &sec)
-{
+                     const SecurityValues &sec) {
     QString x;
     x += QStringLiteral("<soap:Envelope xmlns:soap=\"") + QLatin1String(kSoap12Ns) +
          QStringLiteral("\" xmlns:smar=\"") + esc(s.ns) + QStringLiteral("\">");

@@ -15,8 +15,7 @@ struct Tariffs {
     TestEnv env{QStringLiteral("tariff")};
     Context &ctx = *env.ctx;
     digitaltv::MiddlewareSim sim{simOptions()};
-    Tariffs()
-    {
+    Tariffs() {
         loadSchema(env);
         env.setUser(QStringLiteral("kovacs"));
         EXPECT_TRUE(sim.start());
@@ -42,15 +41,13 @@ struct Tariffs {
         ctx.st.AKTPARTID = "1";
     }
     QString scalar(const QString &sql) { return SQL(ctx, sql).row(1).value(1).toString(); }
-    TariffForm form(const QString &location, const QString &product)
-    {
+    TariffForm form(const QString &location, const QString &product) {
         TariffForm f = newTariffForm(QDate(2024, 3, 5));
         f.locationId = location;
         f.productId = product;
         return f;
     }
-    QString lastShown() const
-    {
+    QString lastShown() const {
         const auto &s = env.dialogs.shown();
         return s.isEmpty() ? QString() : s.last().kind + "|" + s.last().title + "|" + s.last().text;
     }
@@ -58,8 +55,7 @@ struct Tariffs {
 
 } // namespace
 
-TEST(TariffItems, EditorOpensOnlyForASelectedSubscriberWithItsLocations)
-{
+TEST(TariffItems, EditorOpensOnlyForASelectedSubscriberWithItsLocations) {
     Tariffs f;
     TariffEditorData d = DIJFEL(f.ctx, "UJ", false);
     EXPECT_FALSE(d.open);
@@ -85,8 +81,7 @@ TEST(TariffItems, EditorOpensOnlyForASelectedSubscriberWithItsLocations)
     EXPECT_EQ(d.form.comment, "régi");
 }
 
-TEST(TariffItems, SaveChecksLocationProductAndQuantityInThisOrder)
-{
+TEST(TariffItems, SaveChecksLocationProductAndQuantityInThisOrder) {
     Tariffs f;
     const struct {
         const char *location, *product, *db, *message;
@@ -108,8 +103,7 @@ TEST(TariffItems, SaveChecksLocationProductAndQuantityInThisOrder)
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM rates"), "3");
 }
 
-TEST(TariffItems, NewItemForANewSubscriberAsksAboutTheStatus)
-{
+TEST(TariffItems, NewItemForANewSubscriberAsksAboutTheStatus) {
     Tariffs f;
     f.ctx.st.AKTPARTID = "2";
     TariffForm form = f.form("20", "2");
@@ -139,8 +133,7 @@ TEST(TariffItems, NewItemForANewSubscriberAsksAboutTheStatus)
     EXPECT_TRUE(f.env.dialogs.questions().isEmpty());
 }
 
-TEST(TariffItems, EditingRewritesTheItemAndSendsNothing)
-{
+TEST(TariffItems, EditingRewritesTheItemAndSendsNothing) {
     Tariffs f;
     TariffForm form = loadTariff(f.ctx, "31");
     form.db = "3";
@@ -152,8 +145,7 @@ TEST(TariffItems, EditingRewritesTheItemAndSendsNothing)
     EXPECT_TRUE(f.sim.requests().isEmpty());
 }
 
-TEST(TariffItems, ANewDigitalPackageIsAuthorizedWhereThereIsACard)
-{
+TEST(TariffItems, ANewDigitalPackageIsAuthorizedWhereThereIsACard) {
     Tariffs f;
     f.env.db.exec("DELETE FROM rates WHERE product_id = 16");
     const TariffSaveResult r = DIJMENT(f.ctx, "UJ", f.form("10", "16"));
@@ -181,8 +173,7 @@ TEST(TariffItems, ANewDigitalPackageIsAuthorizedWhereThereIsACard)
     EXPECT_EQ(f.scalar("SELECT CONCAT(digit_id, '/', state) FROM digit_states"), "1/3");
 }
 
-TEST(TariffItems, DeletingWithdrawsADigitalPackageFromTheNode)
-{
+TEST(TariffItems, DeletingWithdrawsADigitalPackageFromTheNode) {
     Tariffs f;
     EXPECT_FALSE(DIJTOROL(f.ctx, "H 10         Cím: ..."));
     EXPECT_EQ(f.lastShown(), "message||Válassszon díjcsomagot!");
@@ -211,8 +202,7 @@ TEST(TariffItems, DeletingWithdrawsADigitalPackageFromTheNode)
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM rates WHERE id = 32"), "0");
 }
 
-TEST(TariffItems, DeletingWhileTheMiddlewareIsDownStillDeletesAndRaisesAnAlert)
-{
+TEST(TariffItems, DeletingWhileTheMiddlewareIsDownStillDeletesAndRaisesAnAlert) {
     Tariffs f;
     f.env.db.exec("INSERT INTO digit_states (provlocation_id, digit_id, product_id, state) "
                   "VALUES (10,1,16,'1')");

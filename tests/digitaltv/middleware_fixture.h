@@ -15,8 +15,7 @@ namespace ktv::test {
 inline const char *const kSecret = "Tk7pQ2zX9mW4rB6n";
 inline const char *const kAccount = "kabeltv";
 
-inline digitaltv::MiddlewareSim::Options simOptions()
-{
+inline digitaltv::MiddlewareSim::Options simOptions() {
     digitaltv::MiddlewareSim::Options o;
     o.account = QLatin1String(kAccount);
     o.secret = QLatin1String(kSecret);
@@ -24,8 +23,8 @@ inline digitaltv::MiddlewareSim::Options simOptions()
 }
 
 // Writes the [Middleware] section of ctx's ktv.ini for a service on 127.0.0.1:port.
-inline void pointAtMiddleware(Context &ctx, quint16 port, const QString &secret = QLatin1String(kSecret))
-{
+inline void pointAtMiddleware(Context &ctx, quint16 port,
+                              const QString &secret = QLatin1String(kSecret)) {
     QDir().mkpath(ctx.path(QStringLiteral("Xml")));
     auto ini = ctx.ini();
     ini->setValue("Middleware/Host", "127.0.0.1");
@@ -39,14 +38,12 @@ inline void pointAtMiddleware(Context &ctx, quint16 port, const QString &secret 
 }
 
 // Every file the client left in the Xml folder, with its text.
-inline QMap<QString, QString> xmlFiles(Context &ctx)
-{
+inline QMap<QString, QString> xmlFiles(Context &ctx) {
     QMap<QString, QString> out;
     QDir dir(ctx.path(QStringLiteral("Xml")));
     for (const QString &name : dir.entryList(QDir::Files)) {
         QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            out.insert(name, QString::fromUtf8(f.readAll()));
+        if (f.open(QIODevice::ReadOnly)) out.insert(name, QString::fromUtf8(f.readAll()));
     }
     return out;
 }

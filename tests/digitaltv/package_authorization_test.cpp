@@ -12,7 +12,9 @@ using namespace ktv::test;
 
 namespace {
 
-QString dotted(const QDate &d) { return d.toString("yyyy.MM.dd"); }
+QString dotted(const QDate &d) {
+    return d.toString("yyyy.MM.dd");
+}
 
 struct AuthFixture {
     TestEnv env{QStringLiteral("acauth")};
@@ -21,8 +23,7 @@ struct AuthFixture {
     const QDate today = QDate::currentDate();
     const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
 
-    AuthFixture()
-    {
+    AuthFixture() {
         loadSchema(env);
         env.setUser(QStringLiteral("kovacs"));
         EXPECT_TRUE(sim.start());
@@ -41,24 +42,28 @@ struct AuthFixture {
             "INSERT INTO digits (id, digit_type_id, serial, provlocation_id, sub_id) VALUES "
             "(1,5,'CX000000000111',10,1),(2,1,'STB0002',10,1),(3,5,'CX0000000003',12,1),"
             "(4,5,'CX0000000004',12,1),(5,5,'CX0000000005',0,0);");
-        env.db.exec("INSERT INTO rates (id, provlocation_id, sub_id, product_id, db, kezdete, lej) "
-                    "VALUES (1,10,1,16,1,'2020.01.01','2050.01.02'),"
-                    "(2,10,1,17,1,'" + dotted(nextMonth) + "','" + dotted(today.addMonths(2)) + "'),"
-                    "(3,10,1,18,1,'2020.01.01','2050.01.02'),(4,10,1,2,1,'2020.01.01','2050.01.02'),"
-                    "(5,10,1,19,1,'2020.01.01','" + dotted(today.addDays(-1)) + "'),"
-                    "(6,11,1,16,1,'2020.01.01','2050.01.02'),(7,12,1,16,1,'2020.01.01','2050.01.02')");
+        env.db.exec(
+            "INSERT INTO rates (id, provlocation_id, sub_id, product_id, db, kezdete, lej) "
+            "VALUES (1,10,1,16,1,'2020.01.01','2050.01.02'),"
+            "(2,10,1,17,1,'" +
+            dotted(nextMonth) + "','" + dotted(today.addMonths(2)) +
+            "'),"
+            "(3,10,1,18,1,'2020.01.01','2050.01.02'),(4,10,1,2,1,'2020.01.01','2050.01.02'),"
+            "(5,10,1,19,1,'2020.01.01','" +
+            dotted(today.addDays(-1)) +
+            "'),"
+            "(6,11,1,16,1,'2020.01.01','2050.01.02'),(7,12,1,16,1,'2020.01.01','2050.01.02')");
     }
-    QStringList states(const QString &location)
-    {
+    QStringList states(const QString &location) {
         QStringList out;
         Result r = SQL(ctx, "SELECT digit_id, product_id, state FROM digit_states WHERE "
-                            "provlocation_id = " + location + " ORDER BY product_id, digit_id");
+                            "provlocation_id = " +
+                                location + " ORDER BY product_id, digit_id");
         for (int i = 1; i <= r.rowCount(); ++i)
             out << r.str(i, "digit_id") + "/" + r.str(i, "product_id") + "=" + r.str(i, "state");
         return out;
     }
-    QStringList events()
-    {
+    QStringList events() {
         QStringList out;
         Result r = SQL(ctx, "SELECT modul, msg, sub_id, `type` FROM system_events ORDER BY id");
         for (int i = 1; i <= r.rowCount(); ++i)
@@ -66,8 +71,7 @@ struct AuthFixture {
                        r.str(i, "msg");
         return out;
     }
-    QStringList sent(const QString &op, const QString &field)
-    {
+    QStringList sent(const QString &op, const QString &field) {
         QStringList out;
         for (const auto &r : sim.accepted(op))
             out << r.values.value(field);
@@ -77,8 +81,7 @@ struct AuthFixture {
 
 } // namespace
 
-TEST(PackageAuthorization, PlainCallAuthorizesEachValidPackageOnceOnTheLocationsNode)
-{
+TEST(PackageAuthorization, PlainCallAuthorizesEachValidPackageOnceOnTheLocationsNode) {
     AuthFixture f;
     EXPECT_EQ(ACJOGOSIT(f.ctx, "10"), 2);
     EXPECT_EQ(f.sent("authorizeNode", "smsProductId"), (QStringList{"101", "102"}));
@@ -88,10 +91,11 @@ TEST(PackageAuthorization, PlainCallAuthorizesEachValidPackageOnceOnTheLocations
     EXPECT_EQ(f.sent("authorizeNode", "subscriptionStart"),
               (QStringList{first + "T00:00:00Z", first + "T00:00:00Z"}));
     const QDate end2 = f.today.addMonths(2);
-    EXPECT_EQ(f.sent("authorizeNode", "subscriptionEnd"),
-              (QStringList{"2050-01-31T12:00:00Z",
-                           QDate(end2.year(), end2.month(), end2.daysInMonth()).toString("yyyy-MM-dd") +
-                               "T12:00:00Z"}));
+    EXPECT_EQ(
+        f.sent("authorizeNode", "subscriptionEnd"),
+        (QStringList{"2050-01-31T12:00:00Z",
+                     QDate(end2.year(), end2.month(), end2.daysInMonth()).toString("yyyy-MM-dd") +
+                         "T12:00:00Z"}));
     EXPECT_EQ(f.states("10"), (QStringList{"1/16=1", "1/17=1"}));
     EXPECT_EQ(f.events(),
               (QStringList{"hidden|AcJogosit(Fg)|1|#HFC-Authorize-OK# SubID: 1, Helykód: 10, "
@@ -99,16 +103,15 @@ TEST(PackageAuthorization, PlainCallAuthorizesEachValidPackageOnceOnTheLocations
                            "CikKód: 16, Kezdete: 2020.01.01, Lej.: 2050.01.02",
                            "hidden|AcJogosit(Fg)|1|#HFC-Authorize-OK# SubID: 1, Helykód: 10, "
                            "NodeHASH: NODE10, Serial: CX000000000111, DigitID: 1, ACID: 102, "
-                           "CikKód: 17, Kezdete: " + dotted(f.nextMonth) + ", Lej.: " +
-                               dotted(end2)}));
+                           "CikKód: 17, Kezdete: " +
+                               dotted(f.nextMonth) + ", Lej.: " + dotted(end2)}));
     // Authorized packages are not sent again by a plain call.
     f.sim.clearRequests();
     EXPECT_EQ(ACJOGOSIT(f.ctx, "10"), 0);
     EXPECT_TRUE(f.sim.requests().isEmpty());
 }
 
-TEST(PackageAuthorization, CardsDecideWhatIsSent)
-{
+TEST(PackageAuthorization, CardsDecideWhatIsSent) {
     AuthFixture f;
     // No smart card at the location: nothing is sent or recorded.
     EXPECT_EQ(ACJOGOSIT(f.ctx, "11"), 0);
@@ -127,8 +130,7 @@ TEST(PackageAuthorization, CardsDecideWhatIsSent)
     EXPECT_FALSE(DIGICSOMAG(f.ctx, "2"));
 }
 
-TEST(PackageAuthorization, AFailedAuthorizationIsRecordedAndTriedAgainLater)
-{
+TEST(PackageAuthorization, AFailedAuthorizationIsRecordedAndTriedAgainLater) {
     AuthFixture f;
     f.sim.setResultCode("authorizeNode", "408");
     EXPECT_EQ(ACJOGOSIT(f.ctx, "10"), 2);
@@ -163,8 +165,7 @@ TEST(PackageAuthorization, AFailedAuthorizationIsRecordedAndTriedAgainLater)
     EXPECT_EQ(f.states("12"), (QStringList{"3/16=1", "4/16=3"}));
 }
 
-TEST(PackageAuthorization, ForcedDeactivationAndActivation)
-{
+TEST(PackageAuthorization, ForcedDeactivationAndActivation) {
     AuthFixture f;
     ASSERT_EQ(ACJOGOSIT(f.ctx, "10"), 2);
     // Forced activation sends every package again, keeping one state row each.

@@ -20,14 +20,12 @@ struct ClientFixture {
     QTemporaryDir dir;
     Context ctx{dialogs, dir.path()};
     MiddlewareSim sim{simOptions()};
-    ClientFixture()
-    {
+    ClientFixture() {
         EXPECT_TRUE(sim.start());
         pointAtMiddleware(ctx, sim.port());
     }
     // Posts a ready envelope as the client would.
-    HttpResponse post(const QString &envelope)
-    {
+    HttpResponse post(const QString &envelope) {
         const MiddlewareSettings s = middlewareSettings(ctx);
         HttpRequest r;
         r.url = s.endpointUrl();
@@ -39,8 +37,7 @@ struct ClientFixture {
 
 } // namespace
 
-TEST(SoapClient, RequestsPassTheServiceChecksAndLeaveFilesWithoutTheSecret)
-{
+TEST(SoapClient, RequestsPassTheServiceChecksAndLeaveFilesWithoutTheSecret) {
     ClientFixture f;
     const QString created = SOAPFUNC(f.ctx, "createNode");
     const QStringList nodes = XMLERTEK(created, "nodeId");
@@ -51,7 +48,8 @@ TEST(SoapClient, RequestsPassTheServiceChecksAndLeaveFilesWithoutTheSecret)
     EXPECT_EQ(XMLERTEK(SOAPFUNC(f.ctx, "auditNode", {nodes[0]}), "number"),
               QStringList{"CX000000012"});
     const QString tx =
-        XMLERTEK(SOAPFUNC(f.ctx, "checkAuthorizationForNode", {nodes[0]}), "transactionId").value(0);
+        XMLERTEK(SOAPFUNC(f.ctx, "checkAuthorizationForNode", {nodes[0]}), "transactionId")
+            .value(0);
     EXPECT_EQ(XMLERTEK(SOAPFUNC(f.ctx, "readCheckAuthorizationResult", {tx}), "number"),
               QStringList{"CX000000012"});
     for (const auto &r : f.sim.requests())
@@ -74,8 +72,7 @@ TEST(SoapClient, RequestsPassTheServiceChecksAndLeaveFilesWithoutTheSecret)
     EXPECT_FALSE(f.sim.requests().first().body.contains('\n'));
 }
 
-TEST(SoapClient, TheServiceRefusesAWrongSecretAStaleTimeAndARepeatedNonce)
-{
+TEST(SoapClient, TheServiceRefusesAWrongSecretAStaleTimeAndARepeatedNonce) {
     ClientFixture f;
     pointAtMiddleware(f.ctx, f.sim.port(), "WrongSecret12345");
     const QString answer = SOAPFUNC(f.ctx, "createNode");
@@ -96,8 +93,7 @@ TEST(SoapClient, TheServiceRefusesAWrongSecretAStaleTimeAndARepeatedNonce)
     EXPECT_EQ(f.sim.requests().last().refusal, "nonce seen before (replay)");
 }
 
-TEST(SoapClient, HttpErrorsAndDeadServicesBecomeTheDocumentedTexts)
-{
+TEST(SoapClient, HttpErrorsAndDeadServicesBecomeTheDocumentedTexts) {
     ClientFixture f;
     f.sim.setHttpStatus(503);
     const QString answer = SOAPFUNC(f.ctx, "auditNode", {"N1"});
@@ -134,8 +130,7 @@ TEST(SoapClient, HttpErrorsAndDeadServicesBecomeTheDocumentedTexts)
     EXPECT_TRUE(SOAPFUNC(f.ctx, "createNode").startsWith("HFC-ERROR: cPar: createNode"));
 }
 
-TEST(SoapClient, SlowAnswersWithinTheTimeOutArrive)
-{
+TEST(SoapClient, SlowAnswersWithinTheTimeOutArrive) {
     ClientFixture f;
     f.sim.setDelayMs(300);
     f.sim.setResultCode("auditNode", "401");

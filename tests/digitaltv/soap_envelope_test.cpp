@@ -9,8 +9,7 @@ using namespace ktv::digitaltv;
 
 namespace {
 
-MiddlewareSettings fixedSettings()
-{
+MiddlewareSettings fixedSettings() {
     MiddlewareSettings s;
     s.account = QStringLiteral("kabeltv");
     s.secret = QStringLiteral("S3cr3tK3yAbCd123");
@@ -20,8 +19,7 @@ MiddlewareSettings fixedSettings()
 
 } // namespace
 
-TEST(SoapEnvelope, OneLineWithTheTokenInOrderAndAnIndependentlyComputedDigest)
-{
+TEST(SoapEnvelope, OneLineWithTheTokenInOrderAndAnIndependentlyComputedDigest) {
     const QDateTime at(QDate(2024, 2, 10), QTime(23, 30, 0, 123), Qt::UTC);
     const SecurityValues sec = securityValues(at, QByteArray("aB3dE5fG7hJ9kL1mN2pQ"));
     // 23:30 gives an expiry of 00:30 on the next day.
@@ -29,9 +27,9 @@ TEST(SoapEnvelope, OneLineWithTheTokenInOrderAndAnIndependentlyComputedDigest)
     EXPECT_EQ(sec.expires, "2024-02-11T00:30:00.123Z");
     // A tariff item ending on 10 February of a leap year runs to the 29th, noon; the
     // subscription starts with the current month.
-    const QString op = operationElement("authorizeNode", {"N1", "CX0000000123456", "101",
-                                                          "2024.03.01", "2024.02.10"},
-                                        QDate(2024, 2, 10));
+    const QString op = operationElement(
+        "authorizeNode", {"N1", "CX0000000123456", "101", "2024.03.01", "2024.02.10"},
+        QDate(2024, 2, 10));
     const QString x = soapEnvelope(fixedSettings(), op, sec);
     // Digest: printf nonce+created+secret | openssl dgst -sha1 -binary | base64
     const QString expected =
@@ -58,8 +56,7 @@ TEST(SoapEnvelope, OneLineWithTheTokenInOrderAndAnIndependentlyComputedDigest)
     EXPECT_FALSE(x.contains("S3cr3tK3yAbCd123"));
 }
 
-TEST(SoapEnvelope, OperationElementsCarryTheirArgumentsInOrder)
-{
+TEST(SoapEnvelope, OperationElementsCarryTheirArgumentsInOrder) {
     const QDate today(2024, 6, 11);
     const QString card = "CX1234567890123"; // the card number is its first 11 characters
     const struct {
@@ -68,19 +65,29 @@ TEST(SoapEnvelope, OperationElementsCarryTheirArgumentsInOrder)
         const char *body;
     } cases[] = {
         {"createNode", {}, "<smsId>3</smsId>"},
-        {"addDevice", {"N1", card}, "<smsId>3</smsId><nodeId>N1</nodeId><device><smartcard>"
-                                    "<number>CX123456789</number></smartcard></device>"},
-        {"removeDevice", {"N1", card}, "<smsId>3</smsId><nodeId>N1</nodeId><device><smartcard>"
-                                       "<number>CX123456789</number></smartcard></device>"},
-        {"setPINForNode", {"N1", card}, "<smsId>3</smsId><nodeId>N1</nodeId><device><smartcard>"
-                                        "<number>CX123456789</number></smartcard></device>"},
+        {"addDevice",
+         {"N1", card},
+         "<smsId>3</smsId><nodeId>N1</nodeId><device><smartcard>"
+         "<number>CX123456789</number></smartcard></device>"},
+        {"removeDevice",
+         {"N1", card},
+         "<smsId>3</smsId><nodeId>N1</nodeId><device><smartcard>"
+         "<number>CX123456789</number></smartcard></device>"},
+        {"setPINForNode",
+         {"N1", card},
+         "<smsId>3</smsId><nodeId>N1</nodeId><device><smartcard>"
+         "<number>CX123456789</number></smartcard></device>"},
         {"auditNode", {"N1"}, "<smsId>3</smsId><nodeId>N1</nodeId>"},
         {"checkAuthorizationForNode", {"N1"}, "<smsId>3</smsId><nodeId>N1</nodeId>"},
-        {"deauthorizeNode", {"N1", "", "102"},
+        {"deauthorizeNode",
+         {"N1", "", "102"},
          "<smsId>3</smsId><nodeId>N1</nodeId><smsProductId>102</smsProductId>"},
-        {"readCheckAuthorizationResult", {"T9"}, "<smsId>3</smsId><transactionId>T9</transactionId>"},
+        {"readCheckAuthorizationResult",
+         {"T9"},
+         "<smsId>3</smsId><transactionId>T9</transactionId>"},
         // The card serial is not sent; an item starting next month starts this month.
-        {"authorizeNode", {"N&1", card, "7", "2024-07-01", "2050-01-02"},
+        {"authorizeNode",
+         {"N&1", card, "7", "2024-07-01", "2050-01-02"},
          "<smsId>3</smsId><nodeId>N&amp;1</nodeId><subscriptionStart>2024-06-01T00:00:00Z"
          "</subscriptionStart><subscriptionEnd>2050-01-31T12:00:00Z</subscriptionEnd>"
          "<smsProductId>7</smsProductId>"},
@@ -93,20 +100,17 @@ TEST(SoapEnvelope, OperationElementsCarryTheirArgumentsInOrder)
     }
 }
 
-TEST(SoapAnswer, XmlValuesAreMatchedAsPlainText)
-{
+TEST(SoapAnswer, XmlValuesAreMatchedAsPlainText) {
     EXPECT_EQ(XMLERTEK("<a><nodeId>A1</nodeId></a>", "nodeId"), QStringList{"A1"});
     EXPECT_EQ(XMLERTEK("<ns2:nodeId>A1</ns2:nodeId>", "nodeId"), QStringList{});
-    EXPECT_EQ(XMLERTEK("<number>1</number><id>7</id><number>2</number><number></number>",
-                       "number"),
+    EXPECT_EQ(XMLERTEK("<number>1</number><id>7</id><number>2</number><number></number>", "number"),
               (QStringList{"1", "2", ""}));
     EXPECT_EQ(XMLERTEK("<nodeId x=\"1\">A1</nodeId>", "nodeId"), QStringList{});
     EXPECT_EQ(XMLERTEK("<nodeId>A1", "nodeId"), QStringList{});
     EXPECT_EQ(XMLERTEK("HFC-ERROR: cPar: createNode", "nodeId"), QStringList{});
 }
 
-TEST(SoapAnswer, ResultCodeTextsAndVerdicts)
-{
+TEST(SoapAnswer, ResultCodeTextsAndVerdicts) {
     EXPECT_EQ(SOAP_HIBA("200"), "A parancs sikeresen lefutott");
     EXPECT_EQ(SOAP_HIBA("1006"), "A smartkártya nem a jelzett node-hoz van rendelve.");
     EXPECT_EQ(SOAP_HIBA("50x"), "Belső hiba.");
@@ -124,8 +128,7 @@ TEST(SoapAnswer, ResultCodeTextsAndVerdicts)
     EXPECT_FALSE(judgeAnswer(serverAccessErrorText(500, "<fault/>"), tag).ok);
 }
 
-TEST(SoapAnswer, FailureTextsOfTheClient)
-{
+TEST(SoapAnswer, FailureTextsOfTheClient) {
     EXPECT_EQ(hfcErrorText("deauthorizeNode", {"N1", "", "102"}),
               "HFC-ERROR: cPar: deauthorizeNode, cParNodeId: N1, cParDeviceId: , cAcId: 102, "
               "cDatumtol: Nil, cDatumig: Nil");
@@ -135,8 +138,7 @@ TEST(SoapAnswer, FailureTextsOfTheClient)
               "20240209080503007");
 }
 
-TEST(SoapEnvelope, NonceCharactersAndDigest)
-{
+TEST(SoapEnvelope, NonceCharactersAndDigest) {
     const QString n = JELSZOGEN(2000);
     ASSERT_EQ(n.size(), 2000);
     EXPECT_FALSE(n.contains('0'));

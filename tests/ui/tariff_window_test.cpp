@@ -15,8 +15,7 @@ using ktv::test::DeskFixture;
 
 namespace {
 
-void addServices(DeskFixture &f)
-{
+void addServices(DeskFixture &f) {
     f.env.db.exec("INSERT INTO provlocations (id, sub_id, provname, city_id, street_id, hsz) "
                   "VALUES (10,1,'Kovács Anna',1,5,'12'),(11,1,'Nyaraló',2,6,'3');"
                   "INSERT INTO products (id, csoport, nev, itj, ft) VALUES "
@@ -26,8 +25,7 @@ void addServices(DeskFixture &f)
                   "(30,11,1,2,1,0,'2020.01.01','2050.01.02','2021.01.01','kábel')");
 }
 
-QStringList productButtonsEnabled(QWidget *w)
-{
+QStringList productButtonsEnabled(QWidget *w) {
     QStringList out;
     for (const char *name : {"Button_Dijtetelek", "Button_Ktv", "Button_Int", "Button_Tel",
                              "Button_Akc", "Button_Digi", "Button_Mind"})
@@ -38,19 +36,17 @@ QStringList productButtonsEnabled(QWidget *w)
 
 } // namespace
 
-TEST(TariffWindow, NewItemWithDefaultsAndAProductFromAShortcut)
-{
+TEST(TariffWindow, NewItemWithDefaultsAndAProductFromAShortcut) {
     DeskFixture f;
     addServices(f);
     f.ctx.st.AKTPARTID = "1";
     const desk::TariffEditorData data = desk::DIJFEL(f.ctx, "UJ", true);
     ASSERT_TRUE(data.open);
     QStringList codes;
-    ui::WDij w(f.ctx, "UJ", data,
-               [&codes](Context &, QWidget *, const QString &code) {
-                   codes << code;
-                   return std::make_optional(std::make_pair(QString("2"), QString("Családi csomag")));
-               });
+    ui::WDij w(f.ctx, "UJ", data, [&codes](Context &, QWidget *, const QString &code) {
+        codes << code;
+        return std::make_optional(std::make_pair(QString("2"), QString("Családi csomag")));
+    });
     EXPECT_EQ(w.windowTitle(), "Díjtételek");
     EXPECT_EQ(DeskFixture::find<QStatusBar>(&w, "StatusBar")->currentMessage(), "     Új felvitel");
     auto *location = DeskFixture::find<QComboBox>(&w, "T_Hely");
@@ -81,8 +77,7 @@ TEST(TariffWindow, NewItemWithDefaultsAndAProductFromAShortcut)
               "10|2|2|második tévé");
 }
 
-TEST(TariffWindow, EditingLocksTheLocationAndAllProductButtonsButMind)
-{
+TEST(TariffWindow, EditingLocksTheLocationAndAllProductButtonsButMind) {
     DeskFixture f;
     addServices(f);
     f.ctx.st.AKTPARTID = "1";
@@ -98,8 +93,7 @@ TEST(TariffWindow, EditingLocksTheLocationAndAllProductButtonsButMind)
     EXPECT_EQ(DeskFixture::find(&w, "T_DijMegjegyzes")->text(), "kábel");
 }
 
-TEST(TariffWindow, TheDeskOpensEditsAndDeletesTariffItemsFromTheServiceTree)
-{
+TEST(TariffWindow, TheDeskOpensEditsAndDeletesTariffItemsFromTheServiceTree) {
     DeskFixture f;
     addServices(f);
     ui::DeskWindow d(f.ctx, nullptr);
@@ -110,8 +104,7 @@ TEST(TariffWindow, TheDeskOpensEditsAndDeletesTariffItemsFromTheServiceTree)
     auto *tree = d.findChild<QTreeWidget *>("Tree1");
     QTreeWidgetItem *item = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0).startsWith("C 30 "))
-            item = *it;
+        if ((*it)->text(0).startsWith("C 30 ")) item = *it;
     ASSERT_NE(item, nullptr);
 
     // Double click on a "C" line: the editor of that item; the saved change shows in the tree.
@@ -131,8 +124,7 @@ TEST(TariffWindow, TheDeskOpensEditsAndDeletesTariffItemsFromTheServiceTree)
 
     // "Díjtétel törlés" on the selected line asks and deletes.
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0).startsWith("C 30 "))
-            tree->setCurrentItem(*it);
+        if ((*it)->text(0).startsWith("C 30 ")) tree->setCurrentItem(*it);
     f.env.dialogs.queueAnswer(true);
     DeskFixture::find<QPushButton>(&d, "Button_DijtetelTorles")->click();
     EXPECT_TRUE(f.env.dialogs.questions().last().startsWith("Biztosan törli a [C 30 "));

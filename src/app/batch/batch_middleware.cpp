@@ -15,10 +15,11 @@ namespace ktv::batch {
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+void onSignal(int) {
+    stopRequested = 1;
+}
 
-int middlewareSim(Env &env)
-{
+int middlewareSim(Env &env) {
     const digitaltv::MiddlewareSettings s = digitaltv::middlewareSettings(env.ctx);
     digitaltv::MiddlewareSim::Options o;
     o.account = env.opt(QStringLiteral("account"), s.account);
@@ -45,8 +46,7 @@ int middlewareSim(Env &env)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::printf("middleware-sim: listening on 127.0.0.1:%u%s (account \"%s\"%s); Ctrl+C stops\n",
-                unsigned(sim.port()), o.path.toUtf8().constData(),
-                o.account.toUtf8().constData(),
+                unsigned(sim.port()), o.path.toUtf8().constData(), o.account.toUtf8().constData(),
                 o.secret.isEmpty() ? ", empty secret" : "");
     std::fflush(stdout);
     while (!stopRequested)
@@ -61,10 +61,8 @@ int middlewareSim(Env &env)
     return 0;
 }
 
-int digitalRetry(Env &env)
-{
-    if (!env.connect())
-        return 1;
+int digitalRetry(Env &env) {
+    if (!env.connect()) return 1;
     env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
     const digitaltv::RetryOutcome r = digitaltv::retryFailedAuthorizations(
         env.ctx, env.opt(QStringLiteral("location")),
@@ -80,8 +78,7 @@ int digitalRetry(Env &env)
 
 } // namespace
 
-void addMiddlewareCommands(QList<Command> &out)
-{
+void addMiddlewareCommands(QList<Command> &out) {
     out.append({QStringLiteral("middleware-sim"),
                 QStringLiteral("middleware-sim [--port N] [--account A] [--result-code C] "
                                "[--delay-ms MS] [--http-status S] [--silent] [--known-nodes-only]"

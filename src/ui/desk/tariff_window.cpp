@@ -15,21 +15,18 @@
 
 namespace ktv::ui {
 
-ProductChooser defaultProductChooser()
-{
+ProductChooser defaultProductChooser() {
     return [](Context &ctx, QWidget *parent,
               const QString &code) -> std::optional<std::pair<QString, QString>> {
         const std::optional<QStringList> row = pickProduct(ctx, parent, code);
-        if (!row || row->value(0).trimmed().isEmpty())
-            return std::nullopt;
+        if (!row || row->value(0).trimmed().isEmpty()) return std::nullopt;
         return std::make_pair(row->value(0).trimmed(), row->value(2).trimmed());
     };
 }
 
 WDij::WDij(Context &ctx, const QString &mode, const desk::TariffEditorData &data,
            ProductChooser chooser, QWidget *parent)
-    : QDialog(parent), ctx_(ctx), mode_(mode.trimmed()), chooser_(std::move(chooser))
-{
+    : QDialog(parent), ctx_(ctx), mode_(mode.trimmed()), chooser_(std::move(chooser)) {
     setObjectName(QStringLiteral("WDij"));
     setWindowTitle(QStringLiteral("Díjtételek"));
     setModal(true);
@@ -44,8 +41,7 @@ WDij::WDij(Context &ctx, const QString &mode, const desk::TariffEditorData &data
     auto line = [this](const char *name, int maxLength, const QString &pattern) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
+        if (maxLength > 0) e->setMaxLength(maxLength);
         if (!pattern.isEmpty()) {
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
             e->setAlignment(Qt::AlignRight);
@@ -96,19 +92,16 @@ WDij::WDij(Context &ctx, const QString &mode, const desk::TariffEditorData &data
         connect(b, &QPushButton::clicked, this, [this, code] { chooseProduct(code); });
         productButtons->addWidget(b);
         // Editing keeps the item's location; its product can be replaced only through "Mind".
-        if (!data.isNew && code != QLatin1String("ALL"))
-            b->setEnabled(false);
+        if (!data.isNew && code != QLatin1String("ALL")) b->setEnabled(false);
     }
-    if (!data.isNew)
-        location_->setEnabled(false);
+    if (!data.isNew) location_->setEnabled(false);
 
     auto *grid = new QGridLayout;
     int r = 0;
     auto row = [&](const QString &label, QWidget *w, QLayout *extra = nullptr) {
         grid->addWidget(new QLabel(label, this), r, 0);
         grid->addWidget(w, r, 1, Qt::AlignLeft);
-        if (extra)
-            grid->addLayout(extra, r + 1, 1);
+        if (extra) grid->addLayout(extra, r + 1, 1);
         r += extra ? 2 : 1;
     };
     location_->setMinimumWidth(420);
@@ -150,8 +143,7 @@ WDij::WDij(Context &ctx, const QString &mode, const desk::TariffEditorData &data
     lay->addWidget(status);
 }
 
-desk::TariffForm WDij::form() const
-{
+desk::TariffForm WDij::form() const {
     desk::TariffForm f;
     f.locationId = location_->currentData().toString();
     f.productId = product_->property("key").toString();
@@ -165,18 +157,15 @@ desk::TariffForm WDij::form() const
     return f;
 }
 
-void WDij::chooseProduct(const QString &groupCode)
-{
-    if (!chooser_)
-        return;
+void WDij::chooseProduct(const QString &groupCode) {
+    if (!chooser_) return;
     if (auto picked = chooser_(ctx_, this, groupCode)) {
         product_->setProperty("key", picked->first);
         product_->setText(picked->second);
     }
 }
 
-void WDij::save()
-{
+void WDij::save() {
     const desk::TariffSaveResult r = desk::DIJMENT(ctx_, mode_, form());
     if (r.saved) {
         authorized_ = r.authorized;
@@ -184,22 +173,24 @@ void WDij::save()
         return;
     }
     switch (r.focus) {
-    case desk::TariffField::Location: location_->setFocus(); break;
-    case desk::TariffField::Product:
-        if (auto *b = findChild<QPushButton *>(QStringLiteral("Button_Dijtetelek")))
-            b->setFocus();
+    case desk::TariffField::Location:
+        location_->setFocus();
         break;
-    case desk::TariffField::Quantity: db_->setFocus(); break;
-    case desk::TariffField::None: break;
+    case desk::TariffField::Product:
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("Button_Dijtetelek"))) b->setFocus();
+        break;
+    case desk::TariffField::Quantity:
+        db_->setFocus();
+        break;
+    case desk::TariffField::None:
+        break;
     }
 }
 
 bool DIJFEL(Context &ctx, QWidget *parent, const QString &mode, bool subscriberSelected,
-            ProductChooser chooser)
-{
+            ProductChooser chooser) {
     const desk::TariffEditorData data = desk::DIJFEL(ctx, mode, subscriberSelected);
-    if (!data.open)
-        return false;
+    if (!data.open) return false;
     WDij w(ctx, mode, data, std::move(chooser), parent);
     return w.exec() == QDialog::Accepted;
 }
