@@ -1,6 +1,6 @@
 #pragma once
 // The desk's doors into windows that other parts of the program provide: the code-list
-// pickers, the service-location editor and the exchange's company flag. A window of the desk
+// pickers, the service-location editor, the tariff items and the exchange's company flag. A window of the desk
 // calls a hook only when it is set; an unset hook leaves its button disabled.
 #include "core/context.h"
 
@@ -39,6 +39,11 @@ struct DeskHooks {
         locationEditor;
     // HELYTOROL on the selected service-tree line; true when the location was deleted.
     std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteLocation;
+    // DIJFEL: the tariff-item editor, mode "UJ" or the item id. Modal; true when saved.
+    std::function<bool(Context &, QWidget *parent, const QString &mode, bool subscriberSelected)>
+        tariffEditor;
+    // DIJTOROL on the selected service-tree line; true when the item was deleted.
+    std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteTariff;
     // TELCEGES: re-sends the company flag of the subscriber's phone lines to the exchange.
     std::function<void(Context &, const QString &subId)> telCeges;
 
@@ -54,7 +59,8 @@ struct DeskHooks {
     AccountAction balanceNotice; // "Egyenleg közlő" (EKOZLO)
 };
 
-// The hooks available in this build: the master-data pickers and the service-location form.
+// The hooks available in this build: the master-data pickers, the service-location form and
+// the tariff items.
 DeskHooks defaultDeskHooks();
 
 // ERTEKBE: town, street and bank through the master-data pickers; "CIKK" through listPick.
