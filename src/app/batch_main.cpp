@@ -54,6 +54,7 @@ static QList<Command> commands()
     addDemoCommands(out);
     addUserCommands(out);
     addPrintCommands(out);
+    addMiddlewareCommands(out);
     addBankFileCommands(out);
     return out;
 }

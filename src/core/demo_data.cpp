@@ -108,11 +108,12 @@ const ProductDef kProducts[] = {
     {13, 4, "Csevely csomag", "61.10.11", 27, "hó", 3490, 1, "CSEVELY"},
     {14, 3, "Bekapcsolási díj", "43.21.10", 27, "db", 5000, 1, ""},
     {15, 5, "Kábelmodem bérleti díj", "77.39.19", 27, "hó", 500, 1, ""},
-    {16, 9, "HD alapcsomag", "61.10.53", 27, "hó", 990, 1, "HD_ALAP"},
-    {17, 9, "Plusz HD csomag 1", "61.10.53", 27, "hó", 1490, 1, "PLUSZ_HD1"},
-    {18, 9, "Plusz HD csomag 2", "61.10.53", 27, "hó", 1990, 1, "PLUSZ_HD2"},
-    {19, 9, "Filmcsomag", "61.10.53", 27, "hó", 2490, 1, "FILM"},
-    {20, 9, "Sportcsomag", "61.10.53", 27, "hó", 1990, 1, "SPORT"},
+    // Digital packages carry the middleware's numeric product id.
+    {16, 9, "HD alapcsomag", "61.10.53", 27, "hó", 990, 1, "1001"},
+    {17, 9, "Plusz HD csomag 1", "61.10.53", 27, "hó", 1490, 1, "1002"},
+    {18, 9, "Plusz HD csomag 2", "61.10.53", 27, "hó", 1990, 1, "1003"},
+    {19, 9, "Filmcsomag", "61.10.53", 27, "hó", 2490, 1, "1004"},
+    {20, 9, "Sportcsomag", "61.10.53", 27, "hó", 1990, 1, "1005"},
     {21, 8, "Duó akció (TV + internet)", "61.10.53", 27, "hó", 0, 1, ""},
     {22, 8, "Trió akció (TV + internet + telefon)", "61.10.53", 27, "hó", 0, 1, ""},
     {23, 8, "Net + telefon akció", "64.20.18", 27, "hó", 0, 1, ""},
@@ -344,10 +345,13 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
             S("0"), S("0")});
     dt.add({I(2), S("Arris VIP1113"), S("Set-top box"), S("0"), S("1"), S("0"), S("1"), S("0"),
             S("0"), S("1")});
-    dt.add({I(3), S("Conax kártya"), S("Smart kártya"), S("0"), S("0"), S("0"), S("0"), S("0"),
+    dt.add({I(3), S("SMiT CAM modul"), S("CAM modul"), S("0"), S("0"), S("0"), S("0"), S("0"),
             S("0"), S("0")});
     dt.add({I(4), S("Technicolor TC7200"), S("Kábelmodem"), S("0"), S("0"), S("0"), S("0"),
             S("0"), S("1"), S("1")});
+    // Type 5 is the smart card: the only device the middleware handles.
+    dt.add({I(5), S("Conax kártya"), S("Smart kártya"), S("0"), S("0"), S("0"), S("0"), S("0"),
+            S("0"), S("0")});
     dt.flush();
     // Each reference table above must have gone in whole: later rows point at them.
     {
@@ -622,31 +626,38 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
                     addRate(l, 23, start, end, true);
                 if (digital) {
                     addRate(l, 16, start, end, false);
-                    if (rnd.chance(40))
-                        addRate(l, 17 + rnd.below(4), start, end, false);
+                    const int extra = rnd.chance(40) ? 17 + rnd.below(4) : 0;
+                    if (extra)
+                        addRate(l, extra, start, end, false);
                     const int box = ++digitId;
                     const int card = ++digitId;
                     const QDate bought = start.addDays(-rnd.between(10, 200));
                     dg.add({I(box), I(rnd.chance(60) ? 1 : 2), S(QStringLiteral("STB%1").arg(box, 9, 10, QLatin1Char('0'))),
                             S(mac()), S(mac()), DT(start, "10:00:00"), DT(bought, "09:00:00"),
                             I(l.id), I(s.id), S("")});
-                    dg.add({I(card), I(3), S(QStringLiteral("CX%1").arg(card, 10, 10, QLatin1Char('0'))),
+                    dg.add({I(card), I(5), S(QStringLiteral("CX%1").arg(card, 10, 10, QLatin1Char('0'))),
                             S(""), S(""), DT(start, "10:05:00"), DT(bought, "09:00:00"), I(l.id),
                             I(s.id), S(QString::number(rnd.between(1000, 9999)))});
                     dn.add({I(s.id), I(l.id), S(QStringLiteral("%1").arg(rnd.next(), 16, 16, QLatin1Char('0')))});
                     const bool authorised = s.status == u'A';
-                    ds.add({I(l.id), I(card), I(16), DT(start, "10:10:00"), S(authorised ? "1" : "0")});
+                    // One authorization state per package on the location's card.
+                    for (int package : {16, extra})
+                        if (package)
+                            ds.add({I(l.id), I(card), I(package), DT(start, "10:10:00"),
+                                    S(authorised ? "1" : "0")});
                 }
             }
         }
         // Devices in stock and free numbers of the pool.
         for (int k = 0; k < std::max(10, opt.subscribers / 50); ++k) {
             const int id = ++digitId;
-            const int type = 1 + rnd.below(4);
-            dg.add({I(id), I(type), S(QStringLiteral("%1%2").arg(type == 3 ? "CX" : type == 4 ? "CM" : "STB").arg(id, 9, 10, QLatin1Char('0'))),
-                    S(type == 3 ? QString() : mac()), S(type == 3 ? QString() : mac()),
+            int type = 1 + rnd.below(4);
+            if (type == 3)
+                type = 5; // cards rather than CAM modules in stock
+            dg.add({I(id), I(type), S(QStringLiteral("%1%2").arg(type == 5 ? "CX" : type == 4 ? "CM" : "STB").arg(id, 9, 10, QLatin1Char('0'))),
+                    S(type == 5 ? QString() : mac()), S(type == 5 ? QString() : mac()),
                     S("0000-00-00 00:00:00"), DT(today.addDays(-rnd.between(10, 300)), "09:00:00"),
-                    I(0), I(0), S(type == 3 ? QString::number(rnd.between(1000, 9999)) : QString())});
+                    I(0), I(0), S(type == 5 ? QString::number(rnd.between(1000, 9999)) : QString())});
             const QString number = newNumber(QString::fromUtf8(kCities[rnd.below(nCities)].area));
             ph.add({I(++phoneId), S(number), S("N"), S(""), I(0), I(0), QStringLiteral("NULL"),
                     QStringLiteral("NULL"), S(""), S(""), QStringLiteral("NULL"), N(0), N(0), N(0),
