@@ -1,26 +1,18 @@
 #include "billing/audit_amounts.h"
 
+#include "billing/amounts.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace ktv::billing {
-
-// num / den rounded to the nearest integer, halves away from zero (den > 0).
-static qint64 divRound(__int128 num, qint64 den)
-{
-    const bool neg = num < 0;
-    const __int128 a = neg ? -num : num;
-    const __int128 q = (a * 2 + den) / (__int128(den) * 2);
-    return qint64(neg ? -q : q);
-}
 
 NavItemAmounts navItemAmounts(const NavItem &item)
 {
     NavItemAmounts a;
-    a.quantity = divRound(item.quantity, 10);
-    a.netUnit = divRound(__int128(item.grossUnit) * 100, 100 + item.rate);
-    a.net = divRound(__int128(item.quantity) * a.netUnit, 1000);
-    a.gross = divRound(__int128(item.quantity) * item.grossUnit, 1000);
+    a.quantity = roundDiv(item.quantity, 10);
+    a.netUnit = netCentsFromGross(item.grossUnit, kMoneyScale, item.rate);
+    a.net = roundDiv(__int128(item.quantity) * a.netUnit, pow10(kQuantityScale));
+    a.gross = roundDiv(__int128(item.quantity) * item.grossUnit, pow10(kQuantityScale));
     a.vat = a.gross - a.net;
     return a;
 }
@@ -46,15 +38,9 @@ NavTotals navTotals(const QList<NavItem> &items)
     return t;
 }
 
-QString navDecimal(qint64 hundredths)
-{
-    const bool neg = hundredths < 0;
-    const quint64 a = neg ? quint64(-(hundredths + 1)) + 1 : quint64(hundredths);
-    return (neg ? QStringLiteral("-") : QString()) + QString::number(a / 100) +
-           QLatin1Char('.') + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
-}
+QString navDecimal(qint64 hundredths) { return scaledFixed(hundredths, kMoneyScale, 2); }
 
-qint64 toHundredths(double v) { return qint64(std::llround(v * 100.0)); }
-qint64 toThousandths(double v) { return qint64(std::llround(v * 1000.0)); }
+qint64 toHundredths(double v) { return toScaled(v, kMoneyScale); }
+qint64 toThousandths(double v) { return toScaled(v, kQuantityScale); }
 
 } // namespace ktv::billing

@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic of the tax-authority audit export, exact in fillér (hundredths of a forint):
-// net unit price = gross unit price / (100 + rate) x 100, net value = quantity x net unit
+// net unit price = NETTO (gross unit price / (100 + rate) x 100), net value = quantity x net unit
 // price, gross value = quantity x gross unit price (each rounded to two decimals, halves away
 // from zero), VAT = gross - net.
 #include <QList>
