@@ -91,6 +91,19 @@ void identify(DepositRow &row, const QString &id, const SubscriberMap &subs)
     row.status = QStringLiteral("identified");
 }
 
+// The subscriber id a statement line names. The plain-mark recogniser falls back to the
+// first characters of the text when its "ID" windows fail; on a statement record those are
+// the record and transaction type, so an id it finds there is no id: only an id written
+// after "ID" counts.
+QString statementId(const QString &line)
+{
+    const QString id = idFromStatementLine(line);
+    if (id.isEmpty() || GETIDSFROMCSVRECORD(line) == id)
+        return id;
+    const QString six = (QStringLiteral("000000") + id).right(6);
+    return line.toUpper().contains(QStringLiteral("ID") + six) ? id : QString();
+}
+
 QString chequeId(const DepositRow &row)
 {
     return wholeNumber(field(row.line.trimmed(), 37, 24).mid(17, 6));
@@ -215,7 +228,7 @@ QList<qint64> lookupIds(const DepositRow &row)
         return {row.subId.toLongLong()};
     if (isChequeChannel(ch))
         return {chequeId(row).toLongLong()};
-    return {idFromStatementLine(row.line).toLongLong()};
+    return {statementId(row.line).toLongLong()};
 }
 
 void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs)
@@ -225,7 +238,7 @@ void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs)
         return;
     }
     const bool storno = row.status == QLatin1String("storno");
-    identify(row, idFromStatementLine(row.line), subs);
+    identify(row, statementId(row.line), subs);
     const QString digits = wholeNumber(field(row.line, 25, 13));
     if (field(row.line, 24, 1) == QLatin1String("-")) {
         row.amount = QLatin1Char('-') + digits;
