@@ -56,6 +56,7 @@ static QList<Command> commands()
     addPrintCommands(out);
     addMiddlewareCommands(out);
     addBankFileCommands(out);
+    addBankImportCommands(out);
     return out;
 }
 

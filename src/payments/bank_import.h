@@ -16,7 +16,7 @@ namespace ktv::payments {
 
 struct ImportOptions {
     int blockLines = 2000; // lines per block: one earlier-import and one transaction-id query
-    int insertRows = 400;  // rows per INSERT
+    int insertRows = 1000; // rows per INSERT
     QDateTime now;         // import time of the archive name; invalid: the current time
     // Called after every block inside the unit; false gives the import up as a crash would
     // (tests use it to break off an import midway).

@@ -7,6 +7,7 @@
 #include "core/transaction.h"
 #include "payments/bank_channels.h"
 #include "payments/bank_files.h"
+#include "payments/ledger_states.h"
 
 #include <QHash>
 #include <optional>
@@ -315,10 +316,13 @@ private:
                              sqlStr(name), sqlStr(tipus));
             found[which.at(k)].biz = biz;
         }
-        SQL(ctx_, QStringLiteral("INSERT INTO invoices (sub_id, biz, datum, db, ft, megj, jel, "
-                                 "tipus, storno) VALUES ") +
-                      rows.join(QLatin1Char(',')));
-        if (!tx.ok())
+        insertLedgerRows(ctx_, QStringLiteral("INSERT INTO invoices (sub_id, biz, datum, db, ft, "
+                                              "megj, jel, tipus, storno) VALUES ") +
+                                   rows.join(QLatin1Char(',')));
+        QSet<qint64> subs;
+        for (int idx : which)
+            subs.insert(todo.at(idx).subId);
+        if (!tx.ok() || !refreshLedgerStates(ctx_, subs))
             return false;
         Result ids = SQL(ctx_, QStringLiteral("SELECT id, biz FROM invoices WHERE jel = 'B' AND "
                                               "biz IN (%1) ORDER BY id")

@@ -16,7 +16,7 @@
 namespace ktv::payments {
 
 struct SaveOptions {
-    int blockRows = 500;
+    int blockRows = 1000;
     // After each block: rows done and the number of rows.
     std::function<void(int done, int total)> progress;
 };

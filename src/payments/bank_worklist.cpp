@@ -91,17 +91,20 @@ void identify(DepositRow &row, const QString &id, const SubscriberMap &subs)
     row.status = QStringLiteral("identified");
 }
 
-// The subscriber id a statement line names. The plain-mark recogniser falls back to the
-// first characters of the text when its "ID" windows fail; on a statement record those are
-// the record and transaction type, so an id it finds there is no id: only an id written
-// after "ID" counts.
+// The subscriber id a statement line names: the bank deposit id first, then the plain "ID"
+// mark. The plain-mark recogniser falls back to the first characters of the text when its
+// "ID" windows fail; on a statement record those are the record and transaction type, so an
+// id it finds there is no id: only an id written after "ID" counts.
 QString statementId(const QString &line)
 {
-    const QString id = idFromStatementLine(line);
-    if (id.isEmpty() || GETIDSFROMCSVRECORD(line) == id)
+    const QString ids = GETIDSFROMCSVRECORD(line);
+    if (!ids.isEmpty() && ids != QLatin1String("0") && ids != QLatin1String("error"))
+        return ids;
+    const QString id = GETIDFROMCSVRECORD(line);
+    if (id.isEmpty())
         return id;
     const QString six = (QStringLiteral("000000") + id).right(6);
-    return line.toUpper().contains(QStringLiteral("ID") + six) ? id : QString();
+    return line.contains(QStringLiteral("ID") + six, Qt::CaseInsensitive) ? id : QString();
 }
 
 QString chequeId(const DepositRow &row)
@@ -214,31 +217,29 @@ SubscriberMap lookupSubscribers(Context &ctx, const QSet<qint64> &ids)
     return out;
 }
 
-QList<qint64> lookupIds(const DepositRow &row)
+namespace {
+
+// The id a rule will look up for the row ("" when none): the recognised id, computed once.
+QString candidateId(const DepositRow &row)
 {
     const int ch = row.channel();
-    if (isUgiroChannel(ch)) {
-        if (!row.line.startsWith(QLatin1String("02")))
-            return {};
-        return {field(row.line, 105, 6).toLongLong()};
-    }
+    if (isUgiroChannel(ch))
+        return row.line.startsWith(QLatin1String("02")) ? field(row.line, 105, 6) : QString();
     if (!isStmChannel(ch) && !isChequeChannel(ch))
         return {};
     if (carriesId(row))
-        return {row.subId.toLongLong()};
-    if (isChequeChannel(ch))
-        return {chequeId(row).toLongLong()};
-    return {statementId(row.line).toLongLong()};
+        return row.subId;
+    return isChequeChannel(ch) ? chequeId(row) : statementId(row.line);
 }
 
-void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs)
+void stmRule(DepositRow &row, const SubscriberMap &subs, const QString &candidate)
 {
     if (carriesId(row)) {
         rebuildText(row, subs);
         return;
     }
     const bool storno = row.status == QLatin1String("storno");
-    identify(row, statementId(row.line), subs);
+    identify(row, candidate, subs);
     const QString digits = wholeNumber(field(row.line, 25, 13));
     if (field(row.line, 24, 1) == QLatin1String("-")) {
         row.amount = QLatin1Char('-') + digits;
@@ -259,11 +260,39 @@ void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs)
         row.date = dottedYmd(field(row.line, 919, 8), &ok);
     if (!ok)
         row.date = QStringLiteral("-");
-    if (row.line.toUpper().contains(QLatin1String("KAMAT"))) {
+    if (row.line.contains(QLatin1String("KAMAT"), Qt::CaseInsensitive)) {
         row.subId = QStringLiteral("----");
         row.subText = QStringLiteral("-- KAMAT --");
         row.status = QStringLiteral("etc");
     }
+}
+
+void chequeRule(DepositRow &row, const SubscriberMap &subs, const QString &candidate)
+{
+    if (carriesId(row)) {
+        rebuildText(row, subs);
+        return;
+    }
+    const bool storno = row.status == QLatin1String("storno");
+    identify(row, candidate, subs);
+    if (storno)
+        row.status = QStringLiteral("storno");
+    row.amount = wholeNumber(field(row.line, 62, 9));
+    row.date = QStringLiteral("20") + field(row.line, 75, 2) + QLatin1Char('.') +
+               field(row.line, 77, 2) + QLatin1Char('.') + field(row.line, 79, 2);
+}
+
+} // namespace
+
+QList<qint64> lookupIds(const DepositRow &row)
+{
+    const QString id = candidateId(row);
+    return id.isEmpty() ? QList<qint64>{} : QList<qint64>{id.toLongLong()};
+}
+
+void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs)
+{
+    stmRule(row, subs, carriesId(row) ? QString() : statementId(row.line));
 }
 
 void BANKPREPROCESS_UGIROKERLA(DepositRow &row, const SubscriberMap &subs, const QDate &picked)
@@ -300,36 +329,31 @@ void BANKPREPROCESS_UGIROKERLA(DepositRow &row, const SubscriberMap &subs, const
 
 void BANKPREPROCESS_SARGACSEKK(DepositRow &row, const SubscriberMap &subs)
 {
-    if (carriesId(row)) {
-        rebuildText(row, subs);
-        return;
-    }
-    const bool storno = row.status == QLatin1String("storno");
-    identify(row, chequeId(row), subs);
-    if (storno)
-        row.status = QStringLiteral("storno");
-    row.amount = wholeNumber(field(row.line, 62, 9));
-    row.date = QStringLiteral("20") + field(row.line, 75, 2) + QLatin1Char('.') +
-               field(row.line, 77, 2) + QLatin1Char('.') + field(row.line, 79, 2);
+    chequeRule(row, subs, carriesId(row) ? QString() : chequeId(row));
 }
 
 void TRYAUTOIDENTIFYNEWBANKDEPOSITS(Context &ctx, BankWorkList &list)
 {
     ctx.dialogs().wait(QStringLiteral("Befizetők azonosítása..."));
+    QStringList candidates;
+    candidates.reserve(list.rows.size());
     QSet<qint64> ids;
-    for (const DepositRow &row : std::as_const(list.rows))
-        for (qint64 id : lookupIds(row))
-            if (id > 0)
-                ids.insert(id);
+    for (const DepositRow &row : std::as_const(list.rows)) {
+        candidates << candidateId(row);
+        const qint64 id = candidates.last().toLongLong();
+        if (id > 0)
+            ids.insert(id);
+    }
     const SubscriberMap subs = lookupSubscribers(ctx, ids);
-    for (DepositRow &row : list.rows) {
+    for (int i = 0; i < list.rows.size(); ++i) {
+        DepositRow &row = list.rows[i];
         const int ch = row.channel();
         if (isStmChannel(ch))
-            BANKPREPROCESS_BOROTATKSZ(row, subs);
+            stmRule(row, subs, candidates.at(i));
         else if (isUgiroChannel(ch))
             BANKPREPROCESS_UGIROKERLA(row, subs, list.pickedDate);
         else if (isChequeChannel(ch))
-            BANKPREPROCESS_SARGACSEKK(row, subs);
+            chequeRule(row, subs, candidates.at(i));
     }
     ctx.dialogs().wait(QString());
 }
