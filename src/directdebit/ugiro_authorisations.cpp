@@ -132,6 +132,17 @@ bool applyFile(Context &ctx, Transaction &tx, const QList<AuthorisationRecord> &
 
 } // namespace
 
+QStringList authorisationBankEntries(Context &ctx)
+{
+    Result r = SQL(ctx, QStringLiteral("SELECT Name AS BankNev, MIN(Id) AS Kod FROM banks GROUP BY "
+                                       "Name ORDER BY Name"));
+    QStringList out;
+    for (int i = 1; i <= r.rowCount(); ++i)
+        out << r.row(i).str(QStringLiteral("BankNev")) +
+                   r.row(i).str(QStringLiteral("Kod")).rightJustified(6, QLatin1Char(' '));
+    return out;
+}
+
 AuthorisationRun UGIROUGYFELNEW(Context &ctx, AuthorisationFrom from, const QDateTime &at)
 {
     AuthorisationRun run;

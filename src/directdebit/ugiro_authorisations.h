@@ -7,6 +7,7 @@
 #include "core/context.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 namespace ktv::directdebit {
 
@@ -37,6 +38,10 @@ AuthorisationRecord parseAuthorisationRecord(const QString &line);
 // The archive path of an authorisation file processed at `at`.
 QString authorisationArchivePath(Context &ctx, const QString &file, const QDateTime &at,
                                  AuthorisationFrom from);
+
+// The bank list of the register window: each bank's name followed by its id right-aligned in
+// six characters, by name.
+QStringList authorisationBankEntries(Context &ctx);
 
 AuthorisationRun UGIROUGYFELNEW(Context &ctx,
                                 AuthorisationFrom from = AuthorisationFrom::DepositWindow,

@@ -194,6 +194,14 @@ QString archiveRejectionText(const QString &status)
     return QStringLiteral("HIBA: ") + text;
 }
 
+bool renewParkedDeposit(Context &ctx, const QString &depositId)
+{
+    Result r = SQL(ctx, QStringLiteral("UPDATE bank_deposits SET status = 'new' WHERE id = %1 AND "
+                                       "status = 'pause'")
+                            .arg(sqlInt(depositId.trimmed().toLongLong())));
+    return !r.error() && r.affectedRows() == 1;
+}
+
 bool CustomerSearch::isEmpty() const
 {
     return id.trimmed().isEmpty() && name.trimmed().isEmpty() && city.trimmed().isEmpty() &&

@@ -49,6 +49,10 @@ ArchiveList GRID_FILLARCHIVDEPOSITS(Context &ctx, const ArchiveFilter &filter);
 // row, "" otherwise.
 QString archiveRejectionText(const QString &status);
 
+// "Rekord megújítása": a parked deposit becomes "new" again. False when it is no longer
+// parked (or the statement failed).
+bool renewParkedDeposit(Context &ctx, const QString &depositId);
+
 struct CustomerHit {
     QString id;
     QString text; // [aktiv] name, name2; town, street house

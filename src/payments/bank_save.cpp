@@ -386,7 +386,8 @@ SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOption
     return total;
 }
 
-SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list)
+SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
+                            const std::function<void(int done, int total)> &progress)
 {
     SaveRun run;
     if (list.busy) {
@@ -401,11 +402,12 @@ SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list)
     list.busy = true;
     ctx.dialogs().wait(QStringLiteral("Türelem. Befizetések felvitele, mentése folyamatban..."));
     SaveOptions opt;
-    opt.progress = [&ctx](int done, int total) {
+    opt.progress = progress ? progress : [&ctx](int done, int total) {
         ctx.dialogs().progress(total > 0 ? done * 100 / total : 100);
     };
     run.result = postWorkList(ctx, list, opt);
-    ctx.dialogs().progress(-1);
+    if (!progress)
+        ctx.dialogs().progress(-1);
     ctx.dialogs().wait(QString());
     if (!run.result.ok)
         ctx.dialogs().stop(run.result.error, QStringLiteral("Hiba"));

@@ -40,7 +40,9 @@ struct SaveRun {
     bool started = false;
     SaveResult result;
 };
-SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list);
+// progress (rows done, rows) replaces the dialogs' progress bar when given.
+SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
+                            const std::function<void(int done, int total)> &progress = {});
 
 // The close routine: refuses while busy; parks "unknown" rows imported more than 40 days ago;
 // offers to save hand-identified rows. True when the window may close.

@@ -57,6 +57,7 @@ struct DeskHooks {
     AccountAction toggleReceipt; // "Rontott / Élő" (BIZSTORNO)
     AccountAction creditInvoice; // "Jóváírás" (JOVAIR)
     AccountAction balanceNotice; // "Egyenleg közlő" (EKOZLO)
+    AccountAction parkedDeposits; // "Befiz. keresés" (CSOPBEFIZNEW for the subscriber)
 };
 
 // The hooks available in this build: the master-data pickers, the service-location form and
