@@ -5,10 +5,10 @@
 // database filled by `ktv-batch demo-data`; the last line is the throughput.
 //   bench_bank_import --host H --port P --user U --database D [--lines N]
 // The password comes from KTV_DB_PASSWORD.
+#include "payments/bank_import.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/sql.h"
-#include "payments/bank_import.h"
 #include "payments/bank_save.h"
 #include "payments/bank_worklist.h"
 #include "payments/payer_ids.h"
@@ -26,22 +26,25 @@ using namespace ktv;
 namespace {
 
 // A remittance text naming the subscriber in one of the forms payers use.
-QString remittance(qint64 id, int form)
-{
+QString remittance(qint64 id, int form) {
     const QString six = QString::number(id).rightJustified(6, QLatin1Char('0'));
     switch (form) {
-    case 0: return QStringLiteral("havi dij ") + payments::ENCODEBANKDEPOSITID(QString::number(id));
-    case 1: return QStringLiteral("IDS ") + payments::ENCODEBANKDEPOSITID(QString::number(id)).mid(3);
-    case 2: return QStringLiteral("elofizetes ID") + six;
-    case 3: return QStringLiteral("id") + six + QStringLiteral(" marcius");
-    default: return QStringLiteral("befizetes, azonosito nelkul");
+    case 0:
+        return QStringLiteral("havi dij ") + payments::ENCODEBANKDEPOSITID(QString::number(id));
+    case 1:
+        return QStringLiteral("IDS ") + payments::ENCODEBANKDEPOSITID(QString::number(id)).mid(3);
+    case 2:
+        return QStringLiteral("elofizetes ID") + six;
+    case 3:
+        return QStringLiteral("id") + six + QStringLiteral(" marcius");
+    default:
+        return QStringLiteral("befizetes, azonosito nelkul");
     }
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QHash<QString, QString> opt;
     const QStringList args = app.arguments();
@@ -97,8 +100,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    const payments::ImportRun run =
-        payments::importBankFiles(ctx, payments::FILLFILELISTGRID(ctx));
+    const payments::ImportRun run = payments::importBankFiles(ctx, payments::FILLFILELISTGRID(ctx));
     const qint64 imported = clock.elapsed();
     payments::BankWorkList list;
     if (run.failed || !payments::GRIDFILL_BANKDEPOSITSTABLE(ctx, list)) {
@@ -112,7 +114,8 @@ int main(int argc, char **argv)
     const payments::SaveResult saved = payments::postWorkList(ctx, list);
     const qint64 total = clock.elapsed();
     if (!saved.ok) {
-        std::fprintf(stderr, "bank-import: the save failed: %s\n", saved.error.toUtf8().constData());
+        std::fprintf(stderr, "bank-import: the save failed: %s\n",
+                     saved.error.toUtf8().constData());
         return 1;
     }
     std::fprintf(stderr,
@@ -120,6 +123,7 @@ int main(int argc, char **argv)
                  "import %lld ms, list %lld ms, save %lld ms, total %lld ms\n",
                  run.lines, run.inserted, identified, saved.posted, saved.alreadyPaid, imported,
                  loaded - imported, total - loaded, total);
-    std::printf("bank-import: %.0f lines/s\n", total > 0 ? run.lines * 1000.0 / double(total) : 0.0);
+    std::printf("bank-import: %.0f lines/s\n",
+                total > 0 ? run.lines * 1000.0 / double(total) : 0.0);
     return 0;
 }

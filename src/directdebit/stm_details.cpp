@@ -20,22 +20,22 @@ struct Def {
     std::function<QString(const QString &line)> computed;
 };
 
-QString number(const QString &digits)
-{
+QString number(const QString &digits) {
     return QString::number(digits.trimmed().toLongLong());
 }
 
-std::function<QString(const QString &)> amountAt(int pos, int len, const QString &suffix)
-{
-    return [pos, len, suffix](const QString &line) {
-        return number(field(line, pos, len)) + suffix;
-    };
+std::function<QString(const QString &)> amountAt(int pos, int len, const QString &suffix) {
+    return
+        [pos, len, suffix](const QString &line) { return number(field(line, pos, len)) + suffix; };
 }
 
-QList<Def> stmFields()
-{
+QList<Def> stmFields() {
     QList<Def> d{
-        {1, 2, QStringLiteral("Rekordtípus"), QStringLiteral("\"12\" (minden adatrekordban állandó)"), {}},
+        {1,
+         2,
+         QStringLiteral("Rekordtípus"),
+         QStringLiteral("\"12\" (minden adatrekordban állandó)"),
+         {}},
         {3, 6, QStringLiteral("Tranzakciótípus"), QStringLiteral("Bankfüggő!"), {}},
         {9, 15, QStringLiteral("A tranzakció banki azonosítója"), {}, {}},
         {24, 16, QStringLiteral("A megbízás összege"), {}, amountAt(24, 14, QStringLiteral(" Ft"))},
@@ -43,7 +43,8 @@ QList<Def> stmFields()
     };
     auto four = [&d](int start, const QString &name) {
         for (int i = 0; i < 4; ++i)
-            d.append({start + 35 * i, 35, name + QLatin1Char(' ') + QString::number(i + 1), {}, {}});
+            d.append(
+                {start + 35 * i, 35, name + QLatin1Char(' ') + QString::number(i + 1), {}, {}});
     };
     four(43, QStringLiteral("A megbízó bankja"));
     four(183, QStringLiteral("A megbízó neve"));
@@ -65,51 +66,81 @@ QList<Def> stmFields()
         {903, 16, QStringLiteral("A terhelés végső összege"), {}, amountAt(903, 14, decimals)},
         {919, 8, QStringLiteral("A terhelés értéknapja"), QStringLiteral("ÉÉÉÉHHNN"), {}},
         {927, 2, QStringLiteral("Megbízó országkód"), QStringLiteral("Üres/nem használt mező"), {}},
-        {929, 2, QStringLiteral("Kedvezményezett országkód"), QStringLiteral("Üres/nem használt mező"), {}},
+        {929,
+         2,
+         QStringLiteral("Kedvezményezett országkód"),
+         QStringLiteral("Üres/nem használt mező"),
+         {}},
         {931, 3, QStringLiteral("Jogcímkód"), QStringLiteral("Üres/nem használt mező"), {}},
     };
     return d;
 }
 
-QList<Def> ugiroFields()
-{
+QList<Def> ugiroFields() {
     return {
         {1, 2, QStringLiteral("Tétel típus"), {}, {}},
-        {3, 6, QStringLiteral("Tételsorszám"),
+        {3,
+         6,
+         QStringLiteral("Tételsorszám"),
          QStringLiteral("A tétel eredeti, csoportos megbízás üzeneten belüli (T211 mezőjén "
                         "jelzett) sorszáma"),
          {}},
-        {9, 10, QStringLiteral("Összeg"), {},
-         amountAt(9, 10, QStringLiteral(" Ft - Megegyezik az eredeti tétel T213 mezőjének "
-                                        "értékével"))},
-        {19, 8, QStringLiteral("Az eredeti tétel feldolgozási dátuma"),
-         QStringLiteral("megegyezik a CS-STÁTUS üzenet F225.1 mezőjének értékével"), {}},
-        {27, 2, QStringLiteral("A tételre vonatkozó, címzett bank általi visszajelzés-információ"),
+        {9,
+         10,
+         QStringLiteral("Összeg"),
+         {},
+         amountAt(9, 10,
+                  QStringLiteral(" Ft - Megegyezik az eredeti tétel T213 mezőjének "
+                                 "értékével"))},
+        {19,
+         8,
+         QStringLiteral("Az eredeti tétel feldolgozási dátuma"),
+         QStringLiteral("megegyezik a CS-STÁTUS üzenet F225.1 mezőjének értékével"),
+         {}},
+        {27,
+         2,
+         QStringLiteral("A tételre vonatkozó, címzett bank általi visszajelzés-információ"),
          QStringLiteral("00 - Teljesített beszedés, vv-Visszautasítás oka, NO - nem érkezett "
                         "válasz"),
          {}},
-        {29, 8, QStringLiteral("A válasz feldolgozási dátuma"),
-         QStringLiteral("Szóköz, ha a T424 mező értéke: NO - egyébként feldolgozási dátum"), {}},
-        {37, 8, QStringLiteral("Ügyfélszámla terhelési dátuma"),
+        {29,
+         8,
+         QStringLiteral("A válasz feldolgozási dátuma"),
+         QStringLiteral("Szóköz, ha a T424 mező értéke: NO - egyébként feldolgozási dátum"),
+         {}},
+        {37,
+         8,
+         QStringLiteral("Ügyfélszámla terhelési dátuma"),
          QStringLiteral("A címzett bank ezen a napon terhelte meg a kötelezett számláját - "
                         "szóköz, ha a T424 mező értéke != 00"),
          {}},
-        {45, 29, QStringLiteral("A válasz hivatkozási dátuma"),
-         QStringLiteral("A válasz BZSR hivatkozási kódja - szóköz, ha a T424 értéke \"NO\""), {}},
-        {74, 29, QStringLiteral("Az eredeti BZSR hivatkozási kód"),
-         QStringLiteral("Az eredeti tételből képzett BZSR tranzakció hivatkozási kódja"), {}},
-        {103, 24, QStringLiteral("Ügyfélazonosító"), QStringLiteral("Az eredeti tétel T215 mezője"),
+        {45,
+         29,
+         QStringLiteral("A válasz hivatkozási dátuma"),
+         QStringLiteral("A válasz BZSR hivatkozási kódja - szóköz, ha a T424 értéke \"NO\""),
+         {}},
+        {74,
+         29,
+         QStringLiteral("Az eredeti BZSR hivatkozási kód"),
+         QStringLiteral("Az eredeti tételből képzett BZSR tranzakció hivatkozási kódja"),
+         {}},
+        {103,
+         24,
+         QStringLiteral("Ügyfélazonosító"),
+         QStringLiteral("Az eredeti tétel T215 mezője"),
          {}},
     };
 }
 
-QList<Def> chequeFields()
-{
+QList<Def> chequeFields() {
     return {
         {1, 6, QStringLiteral("Feldolgozás kelte"), QStringLiteral("ÉÉHHNN"), {}},
         {7, 24, QStringLiteral("Kedvezményezett számlaszám"), QStringLiteral("Balra igazítva"), {}},
         {31, 6, QStringLiteral("Tételrekord sorszáma"), {}, {}},
-        {37, 24, QStringLiteral("Befizető azonosító"), {},
+        {37,
+         24,
+         QStringLiteral("Befizető azonosító"),
+         {},
          [](const QString &line) {
              return QStringLiteral("Jobbra ütköztetve: ID") + field(line, 54, 6);
          }},
@@ -129,8 +160,7 @@ QList<Def> chequeFields()
 
 } // namespace
 
-StmDetails GRIDFILL_STMDETAILS(int channelId, const QString &line)
-{
+StmDetails GRIDFILL_STMDETAILS(int channelId, const QString &line) {
     StmDetails out;
     QList<Def> defs;
     if (payments::isStmChannel(channelId)) {
@@ -145,8 +175,7 @@ StmDetails GRIDFILL_STMDETAILS(int channelId, const QString &line)
     }
     for (const Def &d : defs) {
         const QString value = field(line, d.pos, d.len);
-        if (value.trimmed().isEmpty())
-            continue;
+        if (value.trimmed().isEmpty()) continue;
         out.fields.append({d.name, value, d.computed ? d.computed(line) : d.text});
     }
     return out;

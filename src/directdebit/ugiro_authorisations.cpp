@@ -19,8 +19,7 @@ namespace ktv::directdebit {
 
 using payments::field;
 
-AuthorisationRecord parseAuthorisationRecord(const QString &line)
-{
+AuthorisationRecord parseAuthorisationRecord(const QString &line) {
     AuthorisationRecord r;
     r.operation = field(line, 11, 1);
     r.subId = field(line, 27, 6).trimmed();
@@ -34,11 +33,10 @@ AuthorisationRecord parseAuthorisationRecord(const QString &line)
 }
 
 QString authorisationArchivePath(Context &ctx, const QString &file, const QDateTime &at,
-                                 AuthorisationFrom from)
-{
+                                 AuthorisationFrom from) {
     const QString base = QFileInfo(file).completeBaseName();
-    const QString suffix =
-        from == AuthorisationFrom::RegisterWindow ? QStringLiteral("_felh.kesz") : QStringLiteral(".FKI");
+    const QString suffix = from == AuthorisationFrom::RegisterWindow ? QStringLiteral("_felh.kesz")
+                                                                     : QStringLiteral(".FKI");
     return ctx.path(QStringLiteral("bank/kesz/ugiro_otp_felh")) + QLatin1Char('/') +
            at.toString(QStringLiteral("yyyyMMddhhmmss")) + QLatin1Char('_') + base + suffix;
 }
@@ -46,12 +44,13 @@ QString authorisationArchivePath(Context &ctx, const QString &file, const QDateT
 namespace {
 
 // yyyymmdd to a date; "00000000" and anything else that is not a date give none.
-QDate fileDate(const QString &yyyymmdd)
-{
+QDate fileDate(const QString &yyyymmdd) {
     return QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd"));
 }
 
-QString isoOrEmpty(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+QString isoOrEmpty(const QDate &d) {
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
 
 struct FileOutcome {
     int processed = 0;
@@ -60,8 +59,7 @@ struct FileOutcome {
 
 // Applies one file's records inside the open unit.
 bool applyFile(Context &ctx, Transaction &tx, const QList<AuthorisationRecord> &records,
-               const QString &archivePath, FileOutcome &out)
-{
+               const QString &archivePath, FileOutcome &out) {
     out = FileOutcome{};
     QStringList ids;
     for (const AuthorisationRecord &r : records)
@@ -71,8 +69,7 @@ bool applyFile(Context &ctx, Transaction &tx, const QList<AuthorisationRecord> &
         Result subs = SQL(ctx, QStringLiteral("SELECT id, bankszla FROM subs WHERE id IN (%1) FOR "
                                               "UPDATE")
                                    .arg(ids.join(QLatin1Char(','))));
-        if (!tx.ok())
-            return false;
+        if (!tx.ok()) return false;
         for (int i = 1; i <= subs.rowCount(); ++i)
             accounts.insert(subs.row(i).integer(QStringLiteral("id")),
                             subs.row(i).str(QStringLiteral("bankszla")));
@@ -97,10 +94,10 @@ bool applyFile(Context &ctx, Transaction &tx, const QList<AuthorisationRecord> &
             limit = QStringLiteral("999999");
             note = QStringLiteral("TITKOS LIMIT!");
         }
-        const QString common = QStringLiteral("bank_id = %1, ugiro_limit = %2, ugiro_start_date = "
-                                              "%3, ugiro_end_date = %4")
-                                   .arg(bankId, sqlInt(limit.toLongLong()), sqlDate(start),
-                                        sqlDate(end));
+        const QString common =
+            QStringLiteral("bank_id = %1, ugiro_limit = %2, ugiro_start_date = "
+                           "%3, ugiro_end_date = %4")
+                .arg(bankId, sqlInt(limit.toLongLong()), sqlDate(start), sqlDate(end));
         const QString where = QStringLiteral(" WHERE id = ") + sqlInt(id);
         const QString period = QStringLiteral(" Ft.; ") + note + QStringLiteral("; Kezd.: ") +
                                isoOrEmpty(start) + QStringLiteral("; Vég: ") + isoOrEmpty(end);
@@ -124,16 +121,14 @@ bool applyFile(Context &ctx, Transaction &tx, const QList<AuthorisationRecord> &
                              QStringLiteral("; Felhat.dátum:") + signedOn + QLatin1Char(';'),
                          QString::number(id));
         }
-        if (!tx.ok())
-            return false;
+        if (!tx.ok()) return false;
     }
     return tx.ok();
 }
 
 } // namespace
 
-QStringList authorisationBankEntries(Context &ctx)
-{
+QStringList authorisationBankEntries(Context &ctx) {
     Result r = SQL(ctx, QStringLiteral("SELECT Name AS BankNev, MIN(Id) AS Kod FROM banks GROUP BY "
                                        "Name ORDER BY Name"));
     QStringList out;
@@ -143,8 +138,7 @@ QStringList authorisationBankEntries(Context &ctx)
     return out;
 }
 
-AuthorisationRun UGIROUGYFELNEW(Context &ctx, AuthorisationFrom from, const QDateTime &at)
-{
+AuthorisationRun UGIROUGYFELNEW(Context &ctx, AuthorisationFrom from, const QDateTime &at) {
     AuthorisationRun run;
     const QStringList files = payments::authorisationFiles(ctx);
     if (files.isEmpty()) {
@@ -154,8 +148,7 @@ AuthorisationRun UGIROUGYFELNEW(Context &ctx, AuthorisationFrom from, const QDat
     }
     run.files = int(files.size());
     const bool deposits = from == AuthorisationFrom::DepositWindow;
-    if (deposits)
-        ctx.dialogs().message(QStringLiteral("Vannak banki felhatalmazások!"));
+    if (deposits) ctx.dialogs().message(QStringLiteral("Vannak banki felhatalmazások!"));
     ctx.dialogs().wait(deposits ? QStringLiteral("Banki felhatalmazások feldolgozása...")
                                 : QStringLiteral("Adatok feldolgozása..."));
     for (const QString &file : files) {
@@ -175,10 +168,10 @@ AuthorisationRun UGIROUGYFELNEW(Context &ctx, AuthorisationFrom from, const QDat
             ctx, [&](Transaction &tx) { return applyFile(ctx, tx, records, archive, outcome); });
         if (!done.ok) {
             run.failed = true;
-            ctx.dialogs().stop(billing::saveFailureText(
-                                   done, QStringLiteral("A felhatalmazások (") +
-                                             QFileInfo(file).fileName() + QLatin1Char(')')),
-                               QStringLiteral("Hiba"));
+            ctx.dialogs().stop(
+                billing::saveFailureText(done, QStringLiteral("A felhatalmazások (") +
+                                                   QFileInfo(file).fileName() + QLatin1Char(')')),
+                QStringLiteral("Hiba"));
             continue;
         }
         for (const QString &m : outcome.missing)
@@ -208,8 +201,7 @@ AuthorisationRun UGIROUGYFELNEW(Context &ctx, AuthorisationFrom from, const QDat
                QString::number(run.files);
         ctx.dialogs().message(text);
     }
-    if (deposits)
-        SQLLOG(ctx, text, QStringLiteral("UGIRO.log"), QStringLiteral("Force"));
+    if (deposits) SQLLOG(ctx, text, QStringLiteral("UGIRO.log"), QStringLiteral("Force"));
     return run;
 }
 

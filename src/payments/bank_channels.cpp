@@ -2,8 +2,7 @@
 
 namespace ktv::payments {
 
-const QList<BankChannel> &bankChannels()
-{
+const QList<BankChannel> &bankChannels() {
     static const QList<BankChannel> channels{
         {2, QStringLiteral("KERLAI TKSZ"), QStringLiteral("kerla"), QStringLiteral("Bank"),
          QStringLiteral("KERLAI")},
@@ -13,60 +12,62 @@ const QList<BankChannel> &bankChannels()
          QStringLiteral("MECSEK")},
         {5, QStringLiteral("BOROTA TKSZ"), QStringLiteral("borota"), QStringLiteral("Bank"),
          QStringLiteral("BOROTA")},
-        {11, QStringLiteral("UGIRO KERLA"), QStringLiteral("ugiro_kerla"),
-         QStringLiteral("Ugiro"), QStringLiteral("UGIRO ")},
+        {11, QStringLiteral("UGIRO KERLA"), QStringLiteral("ugiro_kerla"), QStringLiteral("Ugiro"),
+         QStringLiteral("UGIRO ")},
         {12, QStringLiteral("OTP"), QStringLiteral("otp"), QStringLiteral("OTP/EXPORT"),
          QStringLiteral("OTP")},
-        {13, QStringLiteral("UGIRO OTP"), QStringLiteral("ugiro_otp"),
-         QStringLiteral("OTP/EXPORT"), QStringLiteral("UGROTP")},
+        {13, QStringLiteral("UGIRO OTP"), QStringLiteral("ugiro_otp"), QStringLiteral("OTP/EXPORT"),
+         QStringLiteral("UGROTP")},
         {14, QStringLiteral("SÁRGA CSEKK"), QStringLiteral("sarga_csekk"),
          QStringLiteral("OTP/EXPORT"), QStringLiteral("SCSEKK")},
     };
     return channels;
 }
 
-const BankChannel *channelById(int id)
-{
+const BankChannel *channelById(int id) {
     for (const BankChannel &c : bankChannels())
-        if (c.id == id)
-            return &c;
+        if (c.id == id) return &c;
     return nullptr;
 }
 
-const BankChannel *channelByName(const QString &name)
-{
+const BankChannel *channelByName(const QString &name) {
     const QString n = name.trimmed();
     for (const BankChannel &c : bankChannels())
-        if (c.name == n)
-            return &c;
+        if (c.name == n) return &c;
     return nullptr;
 }
 
-bool isStmChannel(int id) { return (id >= 2 && id <= 5) || id == 12; }
-bool isUgiroChannel(int id) { return id == 11 || id == 13; }
-bool isChequeChannel(int id) { return id == 14; }
-bool checksTransactionId(int id) { return (id >= 2 && id <= 5) || id == 14; }
+bool isStmChannel(int id) {
+    return (id >= 2 && id <= 5) || id == 12;
+}
+bool isUgiroChannel(int id) {
+    return id == 11 || id == 13;
+}
+bool isChequeChannel(int id) {
+    return id == 14;
+}
+bool checksTransactionId(int id) {
+    return (id >= 2 && id <= 5) || id == 14;
+}
 
-QString stmChannelFromHeader(const QString &firstLine)
-{
+QString stmChannelFromHeader(const QString &firstLine) {
     // The tests run in this order; a later match overrides an earlier one.
     QString channel;
     if (firstLine.contains(QLatin1String("Kerlai kirendeltseg")))
         channel = QStringLiteral("KERLAI TKSZ");
     if (firstLine.contains(QStringLiteral("Fókusz Takarékszövet")))
         channel = QStringLiteral("BOROTA TKSZ");
-    if (firstLine.contains(QStringLiteral("Mohács")) || firstLine.contains(QLatin1String("Babarc")) ||
+    if (firstLine.contains(QStringLiteral("Mohács")) ||
+        firstLine.contains(QLatin1String("Babarc")) ||
         firstLine.contains(QStringLiteral("Dunaszekcső")))
         channel = QStringLiteral("MOHÁCS TKSZ");
     if (firstLine.contains(QStringLiteral("Pécsi Vállalkozói")))
         channel = QStringLiteral("MECSEKVIDÉKE TKSZ");
-    if (firstLine.contains(QLatin1String("11731180")))
-        channel = QStringLiteral("OTP");
+    if (firstLine.contains(QLatin1String("11731180"))) channel = QStringLiteral("OTP");
     return channel;
 }
 
-QString ugiroAnswerText(const QString &code)
-{
+QString ugiroAnswerText(const QString &code) {
     static const QList<std::pair<QString, QString>> texts{
         {QStringLiteral("02"), QStringLiteral("02 Nem létező számlaszám")},
         {QStringLiteral("03"), QStringLiteral("03 Megszűnt számlaszám")},
@@ -81,13 +82,11 @@ QString ugiroAnswerText(const QString &code)
                                               "feldolgozás dátum)")},
     };
     for (const auto &[c, text] : texts)
-        if (c == code)
-            return text;
+        if (c == code) return text;
     return {};
 }
 
-const QList<DepositStatus> &depositStatuses()
-{
+const QList<DepositStatus> &depositStatuses() {
     static const QList<DepositStatus> statuses{
         {QStringLiteral("- Új"), QStringLiteral("new")},
         {QStringLiteral("- Azonosított"), QStringLiteral("identified")},
@@ -109,20 +108,18 @@ const QList<DepositStatus> &depositStatuses()
     return statuses;
 }
 
-int depositStatusEntry(const QString &status)
-{
+int depositStatusEntry(const QString &status) {
     const QList<DepositStatus> &all = depositStatuses();
     for (int i = 0; i < all.size(); ++i)
-        if (all.at(i).value == status)
-            return i + 1;
+        if (all.at(i).value == status) return i + 1;
     return 0;
 }
 
-const QList<TotalsColumn> &totalsColumns()
-{
+const QList<TotalsColumn> &totalsColumns() {
     static const QList<TotalsColumn> columns{
-        {2, QStringLiteral("Kerla")}, {3, QStringLiteral("Mohacs")}, {4, QStringLiteral("Mecsek")},
-        {5, QStringLiteral("Borota")}, {11, QStringLiteral("Ugiro")}, {12, QStringLiteral("OTP")},
+        {2, QStringLiteral("Kerla")},    {3, QStringLiteral("Mohacs")},
+        {4, QStringLiteral("Mecsek")},   {5, QStringLiteral("Borota")},
+        {11, QStringLiteral("Ugiro")},   {12, QStringLiteral("OTP")},
         {13, QStringLiteral("OTPUgiro")}};
     return columns;
 }

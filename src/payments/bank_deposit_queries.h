@@ -11,15 +11,15 @@
 namespace ktv::payments {
 
 struct DayTotals {
-    QString date;    // yyyy-mm-dd, or "Összesen" on the last row
-    QString weekday; // "Hétfő" ...
+    QString date;     // yyyy-mm-dd, or "Összesen" on the last row
+    QString weekday;  // "Hétfő" ...
     QStringList sums; // Kerla, Mohács, Mecsek, Borota, B. TKSZ Ugiro, OTP, OTP Ugiro
     bool saturday = false;
     bool sunday = false;
 };
 
 struct MonthTotals {
-    bool filled = false; // false when the year or month is not usable
+    bool filled = false;   // false when the year or month is not usable
     QList<DayTotals> rows; // the days of the month and the "Összesen" row
     QString grandTotal;    // Label_SumMonth
 };

@@ -10,11 +10,9 @@ namespace ktv::payments {
 
 namespace {
 
-QStringList filesIn(Context &ctx, const QString &folder, const QString &pattern)
-{
+QStringList filesIn(Context &ctx, const QString &folder, const QString &pattern) {
     QDir dir(ctx.path(folder));
-    if (!dir.exists())
-        return {};
+    if (!dir.exists()) return {};
     dir.setNameFilters({pattern});
     // Name filters ignore letter case, as the file system of the bank PCs did.
     dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
@@ -22,13 +20,16 @@ QStringList filesIn(Context &ctx, const QString &folder, const QString &pattern)
     return dir.entryList();
 }
 
-QString stmDate(const QString &head) { return dottedFileDate(field(head, 86, 8)); }
-QString ugiroDate(const QString &head) { return dottedFileDate(field(head, 23, 8)); }
+QString stmDate(const QString &head) {
+    return dottedFileDate(field(head, 86, 8));
+}
+QString ugiroDate(const QString &head) {
+    return dottedFileDate(field(head, 23, 8));
+}
 
 } // namespace
 
-QList<BankFile> FILLFILELISTGRID(Context &ctx)
-{
+QList<BankFile> FILLFILELISTGRID(Context &ctx) {
     QList<BankFile> out;
     auto add = [&](const QString &folder, const QString &pattern,
                    const std::function<void(BankFile &, const QString &head)> &fill) {
@@ -50,8 +51,7 @@ QList<BankFile> FILLFILELISTGRID(Context &ctx)
             f.channel = QStringLiteral("SÁRGA CSEKK");
             const QString yymmdd = field(head, 1, 6);
             f.date = yymmdd.size() == 6 ? dottedFileDate(QStringLiteral("20") + yymmdd) : QString();
-            if (head.trimmed().size() != 127)
-                f.name += kChequeHeaderError;
+            if (head.trimmed().size() != 127) f.name += kChequeHeaderError;
         });
     add(QStringLiteral("Ugiro"), QStringLiteral("*.142"), [](BankFile &f, const QString &head) {
         f.channel = QStringLiteral("UGIRO KERLA");
@@ -59,7 +59,8 @@ QList<BankFile> FILLFILELISTGRID(Context &ctx)
     });
     add(QStringLiteral("OTP/EXPORT"), QStringLiteral("*.STM"),
         [](BankFile &f, const QString &head) {
-            f.channel = head.contains(QLatin1String("11731180")) ? QStringLiteral("OTP") : QString();
+            f.channel =
+                head.contains(QLatin1String("11731180")) ? QStringLiteral("OTP") : QString();
             f.date = stmDate(head);
         });
     add(QStringLiteral("OTP/EXPORT"), QStringLiteral("*.FIN"),
@@ -70,8 +71,7 @@ QList<BankFile> FILLFILELISTGRID(Context &ctx)
     return out;
 }
 
-QStringList authorisationFiles(Context &ctx)
-{
+QStringList authorisationFiles(Context &ctx) {
     const QString abs = ctx.path(QStringLiteral("OTP/EXPORT"));
     QStringList out;
     for (const QString &name : filesIn(ctx, QStringLiteral("OTP/EXPORT"), QStringLiteral("*.FKI")))
@@ -79,33 +79,27 @@ QStringList authorisationFiles(Context &ctx)
     return out;
 }
 
-QString archiveFolder(Context &ctx, const QString &tag)
-{
+QString archiveFolder(Context &ctx, const QString &tag) {
     return ctx.path(QStringLiteral("Bank/kesz/") + tag);
 }
 
-QString archiveName(const QDateTime &at, const QString &tag, const QString &fileName)
-{
+QString archiveName(const QDateTime &at, const QString &tag, const QString &fileName) {
     return at.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') +
            at.toString(QStringLiteral("hhmmss")) + QLatin1Char('_') + tag + QLatin1Char('_') +
            fileName;
 }
 
-QString bankErrorLogPath(Context &ctx, const QDate &month)
-{
+QString bankErrorLogPath(Context &ctx, const QDate &month) {
     return ctx.path(QStringLiteral("Bank/log/") + month.toString(QStringLiteral("yyyy_MM")) +
                     QStringLiteral("_error.log"));
 }
 
-void BANKDEPOSITERRORLOG(Context &ctx, const QStringList &texts, const QDateTime &at)
-{
-    if (texts.isEmpty())
-        return;
+void BANKDEPOSITERRORLOG(Context &ctx, const QStringList &texts, const QDateTime &at) {
+    if (texts.isEmpty()) return;
     const QString path = bankErrorLogPath(ctx, at.date());
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     const QString stamp = at.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")) + QStringLiteral(": ");
     QByteArray out;
     for (const QString &t : texts)

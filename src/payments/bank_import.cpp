@@ -19,24 +19,21 @@ namespace ktv::payments {
 namespace {
 
 // The line as stored: quotes and apostrophes become "#".
-QString storedLine(QString line)
-{
+QString storedLine(QString line) {
     line.replace(QLatin1Char('"'), QLatin1Char('#'));
     line.replace(QLatin1Char('\''), QLatin1Char('#'));
     return line;
 }
 
 // MD5 of the line as the server computes it on the stored text (UTF-8).
-QString md5(const QString &line)
-{
+QString md5(const QString &line) {
     return QString::fromLatin1(
         QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 // Transaction ids compare as the server compares them: letter case and trailing blanks do
 // not count.
-QString idKey(const QString &id)
-{
+QString idKey(const QString &id) {
     QString k = id;
     while (!k.isEmpty() && k.back() == QLatin1Char(' '))
         k.chop(1);
@@ -58,10 +55,8 @@ struct Pending {
 };
 
 // Reads which of the hashes were imported before (one statement).
-bool readEarlier(Context &ctx, const QSet<QString> &hashes, QHash<QString, Earlier> &out)
-{
-    if (hashes.isEmpty())
-        return true;
+bool readEarlier(Context &ctx, const QSet<QString> &hashes, QHash<QString, Earlier> &out) {
+    if (hashes.isEmpty()) return true;
     QStringList lits;
     for (const QString &h : hashes) {
         lits << sqlStr(h);
@@ -70,8 +65,7 @@ bool readEarlier(Context &ctx, const QSet<QString> &hashes, QHash<QString, Earli
     Result r = SQL(ctx, QStringLiteral("SELECT hash, COUNT(*) AS n, MIN(id) AS first FROM "
                                        "bank_deposits WHERE hash IN (%1) GROUP BY hash")
                             .arg(lits.join(QLatin1Char(','))));
-    if (r.error())
-        return false;
+    if (r.error()) return false;
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
         const QString h = row.str(QStringLiteral("hash")).toLower();
@@ -82,18 +76,15 @@ bool readEarlier(Context &ctx, const QSet<QString> &hashes, QHash<QString, Earli
 }
 
 // Reads which of the transaction ids are stored already (one statement).
-bool readKnownIds(Context &ctx, const QHash<QString, QString> &ids, QSet<QString> &known)
-{
-    if (ids.isEmpty())
-        return true;
+bool readKnownIds(Context &ctx, const QHash<QString, QString> &ids, QSet<QString> &known) {
+    if (ids.isEmpty()) return true;
     QStringList lits;
     for (const QString &id : ids)
         lits << sqlStr(id);
     Result r = SQL(ctx, QStringLiteral("SELECT DISTINCT stm_record_id FROM bank_deposits WHERE "
                                        "stm_record_id IN (%1)")
                             .arg(lits.join(QLatin1Char(','))));
-    if (r.error())
-        return false;
+    if (r.error()) return false;
     for (int i = 1; i <= r.rowCount(); ++i)
         known.insert(idKey(r.row(i).value(1).text()));
     return true;
@@ -103,13 +94,10 @@ class FileImporter {
 public:
     FileImporter(Context &ctx, const BankFile &file, const BankChannel &channel,
                  const ImportOptions &opt, const QString &archive)
-        : ctx_(ctx), file_(file), ch_(channel), opt_(opt), archive_(archive)
-    {
-    }
+        : ctx_(ctx), file_(file), ch_(channel), opt_(opt), archive_(archive) {}
 
     // The body of the unit: reads the whole file again on every attempt.
-    bool run(Transaction &tx, FileImport &out)
-    {
+    bool run(Transaction &tx, FileImport &out) {
         out.lines = out.inserted = out.duplicates = out.refused = out.repeats = 0;
         log_.clear();
         seen_.clear();
@@ -118,8 +106,7 @@ public:
         checkedIds_.clear();
         SQL(ctx_, QStringLiteral("UPDATE rendszer SET Ertek = CAST(Ertek AS UNSIGNED) + 1 WHERE "
                                  "Azonositonev = 'BankImport'"));
-        if (!tx.ok())
-            return false;
+        if (!tx.ok()) return false;
         BankLineReader reader(QDir(file_.folder).filePath(file_.name));
         if (!reader.open()) {
             tx.fail(QStringLiteral("FILE NYITÁSI HIBA!"));
@@ -133,12 +120,10 @@ public:
                 header = false;
                 continue;
             }
-            if (line.trimmed().isEmpty())
-                continue;
+            if (line.trimmed().isEmpty()) continue;
             block.append(line);
             if (block.size() >= opt_.blockLines) {
-                if (!importBlock(tx, block, out))
-                    return false;
+                if (!importBlock(tx, block, out)) return false;
                 block.clear();
             }
         }
@@ -146,23 +131,20 @@ public:
             tx.fail(QStringLiteral("a file olvasása megszakadt"));
             return false;
         }
-        if (!block.isEmpty() && !importBlock(tx, block, out))
-            return false;
+        if (!block.isEmpty() && !importBlock(tx, block, out)) return false;
         return tx.ok();
     }
 
     const QStringList &logLines() const { return log_; }
 
 private:
-    QString tail(const Pending &p) const
-    {
+    QString tail(const Pending &p) const {
         const Earlier e = earlier_.value(p.hash);
         return archive_ + QStringLiteral(" - ") + ch_.name + QStringLiteral(" - #ID: ") + e.id +
                QStringLiteral(" - HASH: ") + e.hash + QStringLiteral(" CSV: ") + p.line;
     }
 
-    bool importBlock(Transaction &tx, const QList<QString> &lines, FileImport &out)
-    {
+    bool importBlock(Transaction &tx, const QList<QString> &lines, FileImport &out) {
         QList<Pending> block;
         QSet<QString> newHashes;
         QHash<QString, QString> newIds; // key -> id as read
@@ -171,8 +153,7 @@ private:
             p.line = storedLine(raw);
             p.hash = md5(p.line);
             p.occurrence = ++seen_[p.line];
-            if (!earlier_.contains(p.hash))
-                newHashes.insert(p.hash);
+            if (!earlier_.contains(p.hash)) newHashes.insert(p.hash);
             if (checksTransactionId(ch_.id) || ch_.id == 12) {
                 p.stmId = ch_.id == 14 ? field(p.line, 96, 16) : field(p.line, 9, 15);
                 p.hasStmId = true;
@@ -188,8 +169,7 @@ private:
 
         QStringList rows;
         auto flush = [&]() {
-            if (rows.isEmpty())
-                return true;
+            if (rows.isEmpty()) return true;
             SQL(ctx_, QStringLiteral("INSERT INTO bank_deposits (stm_record_id, bank_id, bank, "
                                      "csvrecord, filename, hash, created, status) VALUES ") +
                           rows.join(QLatin1Char(',')));
@@ -208,8 +188,7 @@ private:
                 continue;
             }
             if (isUgiroChannel(ch_.id)) {
-                if (!p.line.trimmed().startsWith(QLatin1String("02")))
-                    continue;
+                if (!p.line.trimmed().startsWith(QLatin1String("02"))) continue;
             } else if (p.line.trimmed().size() < 10) {
                 log_ << QStringLiteral("empty: ") + tail(p);
                 ++out.refused;
@@ -232,13 +211,10 @@ private:
                         (repeat ? QStringLiteral("'already_payed'") : QStringLiteral("'new'")) +
                         QLatin1Char(')');
             ++out.inserted;
-            if (repeat)
-                ++out.repeats;
-            if (rows.size() >= opt_.insertRows && !flush())
-                return false;
+            if (repeat) ++out.repeats;
+            if (rows.size() >= opt_.insertRows && !flush()) return false;
         }
-        if (!flush())
-            return false;
+        if (!flush()) return false;
         if (opt_.afterBlock && !opt_.afterBlock(out.lines)) {
             tx.fail(QStringLiteral("az importálás megszakadt"));
             return false;
@@ -259,8 +235,7 @@ private:
 };
 
 // The row that serialises imports; created once, outside any unit.
-void ensureImportRow(Context &ctx)
-{
+void ensureImportRow(Context &ctx) {
     SQL(ctx, QStringLiteral("INSERT INTO rendszer (Csoport, Azonositonev, Ertek, Leiras) SELECT "
                             "0, 'BankImport', '0', 'Banki importok száma' FROM DUAL WHERE NOT "
                             "EXISTS (SELECT 1 FROM rendszer WHERE Azonositonev = 'BankImport')"));
@@ -268,8 +243,7 @@ void ensureImportRow(Context &ctx)
 
 } // namespace
 
-FileImport IMPORTCSVTOTABLE(Context &ctx, const BankFile &file, const ImportOptions &options)
-{
+FileImport IMPORTCSVTOTABLE(Context &ctx, const BankFile &file, const ImportOptions &options) {
     FileImport out;
     const BankChannel *ch = channelByName(file.channel);
     if (!ch) {
@@ -295,12 +269,11 @@ FileImport IMPORTCSVTOTABLE(Context &ctx, const BankFile &file, const ImportOpti
         at = at.addSecs(1);
     } while (QFile::exists(out.archivePath));
 
-    ctx.dialogs().wait(QStringLiteral("TÜRELEM! Adatok legyujtése: ") + path + QStringLiteral(" (") +
-                       file.channel + QLatin1Char(')'));
+    ctx.dialogs().wait(QStringLiteral("TÜRELEM! Adatok legyujtése: ") + path +
+                       QStringLiteral(" (") + file.channel + QLatin1Char(')'));
     ensureImportRow(ctx);
     FileImporter importer(ctx, file, *ch, options, out.archiveName);
-    const UnitOutcome done =
-        runUnit(ctx, [&](Transaction &tx) { return importer.run(tx, out); });
+    const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) { return importer.run(tx, out); });
     ctx.dialogs().wait(QString());
     if (!done.ok) {
         out.status = ImportStatus::Failed;
@@ -323,14 +296,12 @@ FileImport IMPORTCSVTOTABLE(Context &ctx, const BankFile &file, const ImportOpti
 }
 
 ImportRun importBankFiles(Context &ctx, const QList<BankFile> &files,
-                          const ImportProgress &progress, const ImportOptions &options)
-{
+                          const ImportProgress &progress, const ImportOptions &options) {
     ImportRun run;
     run.started = true;
     QList<BankFile> todo;
     for (const BankFile &f : files)
-        if (!f.name.trimmed().isEmpty() && !f.channel.trimmed().isEmpty())
-            todo.append(f);
+        if (!f.name.trimmed().isEmpty() && !f.channel.trimmed().isEmpty()) todo.append(f);
     for (int i = 0; i < todo.size(); ++i) {
         const FileImport r = IMPORTCSVTOTABLE(ctx, todo.at(i), options);
         if (r.status == ImportStatus::Imported) {
@@ -340,20 +311,16 @@ ImportRun importBankFiles(Context &ctx, const QList<BankFile> &files,
         } else {
             ++run.failed;
         }
-        if (progress)
-            progress(i + 1, int(todo.size()), todo.at(i), r);
+        if (progress) progress(i + 1, int(todo.size()), todo.at(i), r);
     }
     return run;
 }
 
 ImportRun ACTION_IMPORTCSV(Context &ctx, const QList<BankFile> &files,
-                           const ImportProgress &progress)
-{
-    if (!ctx.dialogs().ask(QStringLiteral("Indulhat a CSV fileok importálása?")))
-        return {};
+                           const ImportProgress &progress) {
+    if (!ctx.dialogs().ask(QStringLiteral("Indulhat a CSV fileok importálása?"))) return {};
     ImportRun run = importBankFiles(ctx, files, progress);
-    if (!authorisationFiles(ctx).isEmpty())
-        directdebit::UGIROUGYFELNEW(ctx);
+    if (!authorisationFiles(ctx).isEmpty()) directdebit::UGIROUGYFELNEW(ctx);
     ctx.dialogs().message(QStringLiteral("Importálás befejezodött! Most átváltok FELDOLGOZÁS "
                                          "fülre!!!"),
                           QStringLiteral("!"));

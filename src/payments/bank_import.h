@@ -52,7 +52,8 @@ struct ImportRun {
 
 // Imports every listed file whose name and channel are both set, in list order. progress is
 // called after each file with its number (1-based), the number of files and the outcome.
-using ImportProgress = std::function<void(int done, int total, const BankFile &, const FileImport &)>;
+using ImportProgress =
+    std::function<void(int done, int total, const BankFile &, const FileImport &)>;
 ImportRun importBankFiles(Context &ctx, const QList<BankFile> &files,
                           const ImportProgress &progress = {}, const ImportOptions &options = {});
 

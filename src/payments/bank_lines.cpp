@@ -2,20 +2,17 @@
 
 #include "core/text_conv.h"
 
-
 namespace ktv::payments {
 
 BankLineReader::BankLineReader(const QString &path, qint64 blockSize)
-    : file_(path), blockSize_(blockSize > 0 ? blockSize : 1 << 16)
-{
+    : file_(path), blockSize_(blockSize > 0 ? blockSize : 1 << 16) {}
+
+bool BankLineReader::open() {
+    return file_.open(QIODevice::ReadOnly);
 }
 
-bool BankLineReader::open() { return file_.open(QIODevice::ReadOnly); }
-
-bool BankLineReader::fill()
-{
-    if (eof_)
-        return false;
+bool BankLineReader::fill() {
+    if (eof_) return false;
     const QByteArray block = file_.read(blockSize_);
     if (block.isEmpty()) {
         failed_ = file_.error() != QFileDevice::NoError;
@@ -35,8 +32,7 @@ bool BankLineReader::fill()
     return true;
 }
 
-bool BankLineReader::next(QString &line)
-{
+bool BankLineReader::next(QString &line) {
     for (;;) {
         const qsizetype lf = buffer_.indexOf('\n', pos_);
         if (lf >= 0) {
@@ -47,26 +43,21 @@ bool BankLineReader::next(QString &line)
             return true;
         }
         // A last line without a line feed is not a line.
-        if (!fill())
-            return false;
+        if (!fill()) return false;
     }
 }
 
-QString readHeaderLine(const QString &path, bool *ok)
-{
+QString readHeaderLine(const QString &path, bool *ok) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
+        if (ok) *ok = false;
         return {};
     }
-    if (ok)
-        *ok = true;
+    if (ok) *ok = true;
     QByteArray head;
     for (;;) {
         const QByteArray block = f.read(4096);
-        if (block.isEmpty())
-            break;
+        if (block.isEmpty()) break;
         const qsizetype cr = block.indexOf('\r');
         const qsizetype lf = block.indexOf('\n');
         qsizetype end = -1;
@@ -83,17 +74,13 @@ QString readHeaderLine(const QString &path, bool *ok)
     return fromCp1250(head);
 }
 
-QString field(const QString &line, int pos, int len)
-{
-    if (pos < 1 || pos > line.size())
-        return {};
+QString field(const QString &line, int pos, int len) {
+    if (pos < 1 || pos > line.size()) return {};
     return line.mid(pos - 1, len);
 }
 
-QString dottedFileDate(const QString &yyyymmdd)
-{
-    if (yyyymmdd.size() < 8)
-        return {};
+QString dottedFileDate(const QString &yyyymmdd) {
+    if (yyyymmdd.size() < 8) return {};
     return yyyymmdd.left(4) + QLatin1Char('.') + yyyymmdd.mid(4, 2) + QLatin1Char('.') +
            yyyymmdd.mid(6, 2) + QLatin1Char('.');
 }

@@ -18,8 +18,7 @@ namespace {
 
 enum class Kind { None, Plain, Post, Rejected };
 
-bool isPostingStatus(const QString &s)
-{
+bool isPostingStatus(const QString &s) {
     return s == QLatin1String("ugiro") || s == QLatin1String("identified") ||
            s == QLatin1String("manual") || s == QLatin1String("already_payed_but_payin") ||
            s == QLatin1String("ugiro_payed_but_payin");
@@ -27,8 +26,7 @@ bool isPostingStatus(const QString &s)
 
 // Column 4 in fillér; a leading sign is dropped when asked (the duplicate test and the
 // payment take the amount without it).
-qint64 cents(const QString &column, bool unsigned_)
-{
+qint64 cents(const QString &column, bool unsigned_) {
     QString t = column.trimmed();
     if (unsigned_ && (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))))
         t.remove(0, 1);
@@ -36,7 +34,9 @@ qint64 cents(const QString &column, bool unsigned_)
     return billing::parseScaled(t, billing::kMoneyScale, &v) ? v : 0;
 }
 
-QString money(qint64 c) { return billing::scaledText(c, billing::kMoneyScale); }
+QString money(qint64 c) {
+    return billing::scaledText(c, billing::kMoneyScale);
+}
 
 struct Work {
     const DepositRow *row = nullptr;
@@ -58,18 +58,15 @@ struct PayKey {
     qint64 sub;
     QDate date;
     qint64 amount;
-    bool operator==(const PayKey &o) const
-    {
+    bool operator==(const PayKey &o) const {
         return sub == o.sub && date == o.date && amount == o.amount;
     }
 };
-size_t qHash(const PayKey &k, size_t seed = 0)
-{
+size_t qHash(const PayKey &k, size_t seed = 0) {
     return qHashMulti(seed, k.sub, k.date.toJulianDay(), k.amount);
 }
 
-Work classify(const DepositRow &r, const QString &user)
-{
+Work classify(const DepositRow &r, const QString &user) {
     Work w;
     w.row = &r;
     w.status = r.status.trimmed();
@@ -92,10 +89,8 @@ Work classify(const DepositRow &r, const QString &user)
 
 // Reads the payments with the keys' subscribers and dates from one ledger table.
 bool readPayments(Context &ctx, const QString &table, const QList<PayKey> &keys,
-                  QHash<PayKey, Payment> &out)
-{
-    if (keys.isEmpty())
-        return true;
+                  QHash<PayKey, Payment> &out) {
+    if (keys.isEmpty()) return true;
     QSet<qint64> subs;
     QSet<QDate> dates;
     for (const PayKey &k : keys) {
@@ -110,14 +105,14 @@ bool readPayments(Context &ctx, const QString &table, const QList<PayKey> &keys,
     Result r = SQL(ctx, QStringLiteral("SELECT id, biz, sub_id, datum, ft FROM %1 WHERE sub_id IN "
                                        "(%2) AND datum IN (%3) AND jel = 'B' ORDER BY id")
                             .arg(table, s.join(QLatin1Char(',')), d.join(QLatin1Char(','))));
-    if (r.error())
-        return false;
+    if (r.error()) return false;
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
         const PayKey k{row.integer(QStringLiteral("sub_id")), row.date(QStringLiteral("datum")),
                        billing::toScaled(row.num(QStringLiteral("ft")), billing::kMoneyScale)};
         if (!out.contains(k))
-            out.insert(k, Payment{row.integer(QStringLiteral("id")), row.str(QStringLiteral("biz"))});
+            out.insert(k,
+                       Payment{row.integer(QStringLiteral("id")), row.str(QStringLiteral("biz"))});
     }
     return true;
 }
@@ -127,8 +122,7 @@ public:
     BlockWriter(Context &ctx, const QString &user) : ctx_(ctx), user_(user) {}
 
     // One unit: everything it reads is read again on every attempt.
-    bool run(Transaction &tx, const QList<Work> &block, SaveResult &counts, QStringList &log)
-    {
+    bool run(Transaction &tx, const QList<Work> &block, SaveResult &counts, QStringList &log) {
         counts = SaveResult{};
         log.clear();
         QStringList ids;
@@ -137,8 +131,7 @@ public:
         Result locked = SQL(ctx_, QStringLiteral("SELECT id, status, invoice_id FROM bank_deposits "
                                                  "WHERE id IN (%1) ORDER BY id FOR UPDATE")
                                       .arg(ids.join(QLatin1Char(','))));
-        if (!tx.ok())
-            return false;
+        if (!tx.ok()) return false;
         QHash<qint64, std::pair<QString, qint64>> now;
         for (int i = 1; i <= locked.rowCount(); ++i) {
             const Row r = locked.row(i);
@@ -162,7 +155,7 @@ public:
             if (w.kind == Kind::Post && !w.status.endsWith(QLatin1String("_but_payin")))
                 keys.append(PayKey{w.subId, w.date, w.paid});
         QHash<PayKey, Payment> live, archived;
-        QHash<PayKey, int> posted;       // new payments of this block by key -> index in todo
+        QHash<PayKey, int> posted;         // new payments of this block by key -> index in todo
         QList<std::pair<int, int>> sameAs; // (row, row whose new payment it found)
         if (!readPayments(ctx_, QStringLiteral("invoices"), keys, live) ||
             !readPayments(ctx_, QStringLiteral("invoices_archive"), keys, archived))
@@ -184,8 +177,8 @@ public:
             if (w.kind == Kind::Rejected) {
                 rejectRows << QStringLiteral("(%1,%2,%3,%4,%5,%6,%7,CURDATE())")
                                   .arg(id, sqlStr(w.status), sqlStr(w.creator), sqlDate(w.date),
-                                       sqlStr(w.row->subText.trimmed().left(255)),
-                                       sqlInt(w.subId), money(w.amount));
+                                       sqlStr(w.row->subText.trimmed().left(255)), sqlInt(w.subId),
+                                       money(w.amount));
                 if (w.subId > 0)
                     eventRows << QStringLiteral("(CONCAT(%1, ' ', CURTIME()),%2,'',%3,%4)")
                                      .arg(w.date.isValid() ? sqlStr(w.date.toString(Qt::ISODate))
@@ -211,9 +204,9 @@ public:
                 }
             }
             if (hit) {
-                log << QStringLiteral("already_payed: #") + w.row->id + QStringLiteral(", status=") +
-                           w.status + QStringLiteral(", creator=") + w.creator +
-                           QStringLiteral(", deposit_date=") + w.row->date.trimmed() +
+                log << QStringLiteral("already_payed: #") + w.row->id +
+                           QStringLiteral(", status=") + w.status + QStringLiteral(", creator=") +
+                           w.creator + QStringLiteral(", deposit_date=") + w.row->date.trimmed() +
                            QStringLiteral(", CSV=") + w.row->line;
                 w.status = QStringLiteral("already_payed");
                 found[i] = *hit;
@@ -230,17 +223,14 @@ public:
             newPayments.append(i);
             posted.insert(key, i);
         }
-        if (!tx.ok())
-            return false;
+        if (!tx.ok()) return false;
 
-        if (!newPayments.isEmpty() && !writePayments(tx, todo, newPayments, found))
-            return false;
+        if (!newPayments.isEmpty() && !writePayments(tx, todo, newPayments, found)) return false;
         for (const auto &[row, payment] : sameAs)
             found[row] = found.at(payment);
         for (int i = 0; i < todo.size(); ++i) {
             const Work &w = todo.at(i);
-            if (w.kind != Kind::Post)
-                continue;
+            if (w.kind != Kind::Post) continue;
             postRows << QStringLiteral("(%1,%2,%3,%4,%5,%6,%7,%8,CURDATE())")
                             .arg(sqlInt(w.row->id.toLongLong()), sqlStr(w.status),
                                  sqlStr(w.creator), sqlDate(w.date), sqlInt(found.at(i).id),
@@ -249,38 +239,42 @@ public:
         counts.posted = int(newPayments.size());
 
         if (!postRows.isEmpty())
-            SQL(ctx_, QStringLiteral("INSERT INTO bank_deposits (id, status, creator, deposit_date, "
-                                     "invoice_id, sub_id, amount, biz, invoice_insert_date) "
-                                     "VALUES ") +
-                          postRows.join(QLatin1Char(',')) +
-                          QStringLiteral(" ON DUPLICATE KEY UPDATE status = VALUES(status), "
-                                         "creator = VALUES(creator), deposit_date = "
-                                         "VALUES(deposit_date), invoice_id = VALUES(invoice_id), "
-                                         "sub_id = VALUES(sub_id), amount = VALUES(amount), biz "
-                                         "= VALUES(biz), invoice_insert_date = "
-                                         "IFNULL(invoice_insert_date, "
-                                         "VALUES(invoice_insert_date))"));
+            SQL(ctx_,
+                QStringLiteral("INSERT INTO bank_deposits (id, status, creator, deposit_date, "
+                               "invoice_id, sub_id, amount, biz, invoice_insert_date) "
+                               "VALUES ") +
+                    postRows.join(QLatin1Char(',')) +
+                    QStringLiteral(" ON DUPLICATE KEY UPDATE status = VALUES(status), "
+                                   "creator = VALUES(creator), deposit_date = "
+                                   "VALUES(deposit_date), invoice_id = VALUES(invoice_id), "
+                                   "sub_id = VALUES(sub_id), amount = VALUES(amount), biz "
+                                   "= VALUES(biz), invoice_insert_date = "
+                                   "IFNULL(invoice_insert_date, "
+                                   "VALUES(invoice_insert_date))"));
         if (!rejectRows.isEmpty())
-            SQL(ctx_, QStringLiteral("INSERT INTO bank_deposits (id, status, creator, deposit_date, "
-                                     "comment, sub_id, amount, invoice_insert_date) VALUES ") +
-                          rejectRows.join(QLatin1Char(',')) +
-                          QStringLiteral(" ON DUPLICATE KEY UPDATE status = VALUES(status), "
-                                         "creator = VALUES(creator), deposit_date = "
-                                         "VALUES(deposit_date), comment = VALUES(comment), sub_id "
-                                         "= VALUES(sub_id), amount = VALUES(amount), "
-                                         "invoice_insert_date = IFNULL(invoice_insert_date, "
-                                         "VALUES(invoice_insert_date))"));
+            SQL(ctx_,
+                QStringLiteral("INSERT INTO bank_deposits (id, status, creator, deposit_date, "
+                               "comment, sub_id, amount, invoice_insert_date) VALUES ") +
+                    rejectRows.join(QLatin1Char(',')) +
+                    QStringLiteral(" ON DUPLICATE KEY UPDATE status = VALUES(status), "
+                                   "creator = VALUES(creator), deposit_date = "
+                                   "VALUES(deposit_date), comment = VALUES(comment), sub_id "
+                                   "= VALUES(sub_id), amount = VALUES(amount), "
+                                   "invoice_insert_date = IFNULL(invoice_insert_date, "
+                                   "VALUES(invoice_insert_date))"));
         if (!plainRows.isEmpty())
-            SQL(ctx_, QStringLiteral("INSERT INTO bank_deposits (id, status, creator, deposit_date, "
-                                     "amount) VALUES ") +
-                          plainRows.join(QLatin1Char(',')) +
-                          QStringLiteral(" ON DUPLICATE KEY UPDATE status = VALUES(status), "
-                                         "creator = VALUES(creator), deposit_date = "
-                                         "VALUES(deposit_date), amount = VALUES(amount)"));
+            SQL(ctx_,
+                QStringLiteral("INSERT INTO bank_deposits (id, status, creator, deposit_date, "
+                               "amount) VALUES ") +
+                    plainRows.join(QLatin1Char(',')) +
+                    QStringLiteral(" ON DUPLICATE KEY UPDATE status = VALUES(status), "
+                                   "creator = VALUES(creator), deposit_date = "
+                                   "VALUES(deposit_date), amount = VALUES(amount)"));
         if (!eventRows.isEmpty())
-            SQL(ctx_, QStringLiteral("INSERT INTO system_events (`date`, sub_id, modul, msg, `user`) "
-                                     "VALUES ") +
-                          eventRows.join(QLatin1Char(',')));
+            SQL(ctx_,
+                QStringLiteral("INSERT INTO system_events (`date`, sub_id, modul, msg, `user`) "
+                               "VALUES ") +
+                    eventRows.join(QLatin1Char(',')));
         return tx.ok();
     }
 
@@ -288,15 +282,13 @@ private:
     // Receipt numbers for the new payments in list order, taken in one statement, the
     // payments inserted in one statement and their ids read back by receipt number.
     bool writePayments(Transaction &tx, const QList<Work> &todo, const QList<int> &which,
-                       QList<Payment> &found)
-    {
+                       QList<Payment> &found) {
         const qint64 n = which.size();
         Result counter = SQL(ctx_, QStringLiteral("UPDATE rendszer SET Ertek = "
                                                   "LAST_INSERT_ID(CAST(Ertek AS UNSIGNED) + %1) "
                                                   "WHERE Azonositonev = 'BizSzam'")
                                        .arg(n));
-        if (!tx.ok())
-            return false;
+        if (!tx.ok()) return false;
         if (counter.affectedRows() != 1 || counter.insertId() == 0) {
             tx.fail(QStringLiteral("A(z) \"BizSzam\" számláló nem található egyértelműen a "
                                    "rendszer táblában."));
@@ -322,13 +314,11 @@ private:
         QSet<qint64> subs;
         for (int idx : which)
             subs.insert(todo.at(idx).subId);
-        if (!tx.ok() || !refreshLedgerStates(ctx_, subs))
-            return false;
+        if (!tx.ok() || !refreshLedgerStates(ctx_, subs)) return false;
         Result ids = SQL(ctx_, QStringLiteral("SELECT id, biz FROM invoices WHERE jel = 'B' AND "
                                               "biz IN (%1) ORDER BY id")
                                    .arg(bizList.join(QLatin1Char(','))));
-        if (!tx.ok())
-            return false;
+        if (!tx.ok()) return false;
         QHash<QString, qint64> byBiz;
         for (int i = 1; i <= ids.rowCount(); ++i)
             byBiz.insert(ids.row(i).str(QStringLiteral("biz")),
@@ -349,15 +339,13 @@ private:
 
 } // namespace
 
-SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOptions &options)
-{
+SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOptions &options) {
     SaveResult total;
     const QString user = ctx.st.AUSER.name;
     QList<Work> work;
     for (const DepositRow &r : list.rows) {
         Work w = classify(r, user);
-        if (w.kind != Kind::None)
-            work.append(w);
+        if (w.kind != Kind::None) work.append(w);
     }
     const int rows = int(list.rows.size());
     const int step = std::max(1, options.blockRows);
@@ -381,14 +369,12 @@ SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOption
         if (options.progress)
             options.progress(int(qint64(at + block.size()) * rows / work.size()), rows);
     }
-    if (options.progress && total.ok)
-        options.progress(rows, rows);
+    if (options.progress && total.ok) options.progress(rows, rows);
     return total;
 }
 
 SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
-                            const std::function<void(int done, int total)> &progress)
-{
+                            const std::function<void(int done, int total)> &progress) {
     SaveRun run;
     if (list.busy) {
         ctx.dialogs().message(QStringLiteral("Háttér folyamat futása alatt nem indítható befizetés "
@@ -406,11 +392,9 @@ SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
         ctx.dialogs().progress(total > 0 ? done * 100 / total : 100);
     };
     run.result = postWorkList(ctx, list, opt);
-    if (!progress)
-        ctx.dialogs().progress(-1);
+    if (!progress) ctx.dialogs().progress(-1);
     ctx.dialogs().wait(QString());
-    if (!run.result.ok)
-        ctx.dialogs().stop(run.result.error, QStringLiteral("Hiba"));
+    if (!run.result.ok) ctx.dialogs().stop(run.result.error, QStringLiteral("Hiba"));
     if (run.result.skipped > 0)
         ctx.dialogs().message(QString::number(run.result.skipped) +
                               QStringLiteral(" tételt időközben más dolgozott fel, azok "
@@ -421,8 +405,7 @@ SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
     return run;
 }
 
-bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<void()> &save)
-{
+bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<void()> &save) {
     if (list.busy) {
         ctx.dialogs().message(
             QStringLiteral("Háttér folyamat futása alatt nem léphet ki! Kérem várjon."));
@@ -431,8 +414,7 @@ bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<v
     // Unknown rows imported more than 40 days ago are parked.
     QStringList unknown;
     for (const DepositRow &r : std::as_const(list.rows))
-        if (r.status == QLatin1String("unknown"))
-            unknown << sqlInt(r.id.toLongLong());
+        if (r.status == QLatin1String("unknown")) unknown << sqlInt(r.id.toLongLong());
     if (!unknown.isEmpty()) {
         Result old = SQL(ctx, QStringLiteral("SELECT id FROM bank_deposits WHERE id IN (%1) AND "
                                              "created < NOW() - INTERVAL 40 DAY")
@@ -443,16 +425,14 @@ bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<v
         if (!park.isEmpty()) {
             runUnit(ctx, [&](Transaction &tx) {
                 for (const DepositRow &r : std::as_const(list.rows)) {
-                    if (r.status != QLatin1String("unknown") || !park.contains(r.id))
-                        continue;
+                    if (r.status != QLatin1String("unknown") || !park.contains(r.id)) continue;
                     SQL(ctx, QStringLiteral("UPDATE bank_deposits SET status = 'pause', "
                                             "deposit_date = %1, amount = %2, creator = %3 WHERE "
                                             "id = %4 AND status = %5")
                                  .arg(sqlDate(rowDate(r.date)), money(cents(r.amount, false)),
                                       sqlStr(ctx.st.AUSER.name), sqlInt(r.id.toLongLong()),
                                       sqlStr(r.loadedStatus)));
-                    if (!tx.ok())
-                        return false;
+                    if (!tx.ok()) return false;
                 }
                 return true;
             });

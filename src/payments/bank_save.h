@@ -46,7 +46,6 @@ SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
 
 // The close routine: refuses while busy; parks "unknown" rows imported more than 40 days ago;
 // offers to save hand-identified rows. True when the window may close.
-bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list,
-                         const std::function<void()> &save = {});
+bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<void()> &save = {});
 
 } // namespace ktv::payments

@@ -19,8 +19,7 @@ namespace {
 struct AuthFixture {
     TestEnv env{QStringLiteral("fki")};
     Context &ctx = *env.ctx;
-    AuthFixture()
-    {
+    AuthFixture() {
         loadSchema(env);
         env.setUser(QStringLiteral("kovacs"));
         env.db.exec("INSERT INTO subs (id, name, bankszla, fizmod, bank_id) VALUES "
@@ -29,8 +28,7 @@ struct AuthFixture {
                     "(12345, 'Szabó Éva', '11773016-33333333', 'BANK', 10)");
     }
     QString scalar(const QString &sql) { return SQL(ctx, sql).row(1).value(1).toString(); }
-    QString sub(qint64 id)
-    {
+    QString sub(qint64 id) {
         return scalar(QString("SELECT CONCAT_WS('|', fizmod, IFNULL(bankszla, ''), bank_id, "
                               "ugiro_limit, IFNULL(ugiro_start_date, '-'), "
                               "IFNULL(ugiro_end_date, '-')) FROM subs WHERE id = %1")
@@ -40,8 +38,7 @@ struct AuthFixture {
 
 } // namespace
 
-TEST(UgiroAuthorisations, NewChangedAndCancelledAuthorisations)
-{
+TEST(UgiroAuthorisations, NewChangedAndCancelledAuthorisations) {
     AuthFixture f;
     AuthItem u;
     u.subId = 4711;
@@ -70,8 +67,8 @@ TEST(UgiroAuthorisations, NewChangedAndCancelledAuthorisations)
     ASSERT_TRUE(writeBankFile(f.ctx.path("OTP/EXPORT/b.FKI"),
                               {"01", authItemLine(otherAccount), authItemLine(cancel)}));
 
-    const directdebit::AuthorisationRun run = directdebit::UGIROUGYFELNEW(f.ctx,
-        directdebit::AuthorisationFrom::DepositWindow, at);
+    const directdebit::AuthorisationRun run =
+        directdebit::UGIROUGYFELNEW(f.ctx, directdebit::AuthorisationFrom::DepositWindow, at);
     EXPECT_EQ(run.files, 2);
     EXPECT_EQ(run.applied, 2);
     EXPECT_EQ(run.errors, 2); // subscriber 777 and the short "03" line (no subscriber id)
@@ -110,22 +107,23 @@ TEST(UgiroAuthorisations, NewChangedAndCancelledAuthorisations)
 
     // Run again from the register window: nothing waits any more.
     f.env.dialogs.clear();
-    EXPECT_TRUE(directdebit::UGIROUGYFELNEW(f.ctx, directdebit::AuthorisationFrom::RegisterWindow)
-                    .none);
+    EXPECT_TRUE(
+        directdebit::UGIROUGYFELNEW(f.ctx, directdebit::AuthorisationFrom::RegisterWindow).none);
     EXPECT_EQ(f.env.dialogs.messages(), QStringList{"Nincs feltöltendő adat"});
 }
 
-TEST(UgiroAuthorisations, RegisterWindowArchivesUnderItsOwnName)
-{
+TEST(UgiroAuthorisations, RegisterWindowArchivesUnderItsOwnName) {
     AuthFixture f;
     AuthItem u;
     u.subId = 4711;
     u.account = "11773016-44444444";
     ASSERT_TRUE(writeBankFile(f.ctx.path("OTP/EXPORT/c.FKI"), {"01", authItemLine(u)}));
-    const directdebit::AuthorisationRun run = directdebit::UGIROUGYFELNEW(
-        f.ctx, directdebit::AuthorisationFrom::RegisterWindow, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    const directdebit::AuthorisationRun run =
+        directdebit::UGIROUGYFELNEW(f.ctx, directdebit::AuthorisationFrom::RegisterWindow,
+                                    QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
     EXPECT_EQ(run.processed, 1);
-    EXPECT_TRUE(QFile::exists(f.ctx.path("Bank/kesz/ugiro_otp_felh") + "/20240102030405_c_felh.kesz"));
+    EXPECT_TRUE(
+        QFile::exists(f.ctx.path("Bank/kesz/ugiro_otp_felh") + "/20240102030405_c_felh.kesz"));
     EXPECT_FALSE(f.env.dialogs.messages().contains("Vannak banki felhatalmazások!"));
     EXPECT_EQ(f.env.dialogs.messages().last(),
               "UGIRO felhatalmazások feldolgozása KÉSZ! Feldolgozott tételek száma: 1 rekord. "
@@ -133,8 +131,7 @@ TEST(UgiroAuthorisations, RegisterWindowArchivesUnderItsOwnName)
     EXPECT_FALSE(QFile::exists(f.ctx.path("UGIRO.log")));
 }
 
-TEST(StmDetails, FieldsByKindOfRecord)
-{
+TEST(StmDetails, FieldsByKindOfRecord) {
     StmItem s;
     s.txId = "KER000000000001";
     s.debit = true;
@@ -145,8 +142,7 @@ TEST(StmDetails, FieldsByKindOfRecord)
     EXPECT_EQ(d.kind, "STM rekord");
     auto find = [](const directdebit::StmDetails &x, const QString &name) {
         for (const directdebit::StmField &f : x.fields)
-            if (f.name == name)
-                return f;
+            if (f.name == name) return f;
         return directdebit::StmField{};
     };
     EXPECT_EQ(find(d, "A megbízás összege").explanation, "-12345 Ft");

@@ -20,8 +20,7 @@ struct BankFixture {
     TestEnv env;
     Context &ctx = *env.ctx;
 
-    explicit BankFixture(const QString &tag = QStringLiteral("bank")) : env(tag)
-    {
+    explicit BankFixture(const QString &tag = QStringLiteral("bank")) : env(tag) {
         loadSchema(env);
         env.setUser(QStringLiteral("kovacs"));
         env.db.exec(QStringLiteral(
@@ -36,39 +35,33 @@ struct BankFixture {
     }
 
     QString path(const QString &rel) const { return ctx.path(rel); }
-    bool write(const QString &rel, const QStringList &lines, const QByteArray &tail = {})
-    {
+    bool write(const QString &rel, const QStringList &lines, const QByteArray &tail = {}) {
         return writeBankFile(ctx.path(rel), lines, tail);
     }
     qint64 count(const QString &sql) { return SQL(ctx, sql).row(1).value(1).integer(); }
     QString scalar(const QString &sql) { return SQL(ctx, sql).row(1).value(1).toString(); }
 
     // Lists, imports every file and loads the working list.
-    payments::ImportRun importAll()
-    {
+    payments::ImportRun importAll() {
         return payments::importBankFiles(ctx, payments::FILLFILELISTGRID(ctx));
     }
-    payments::BankWorkList load(const QDate &picked = QDate(2024, 4, 2))
-    {
+    payments::BankWorkList load(const QDate &picked = QDate(2024, 4, 2)) {
         payments::BankWorkList list;
         list.pickedDate = picked;
         EXPECT_TRUE(payments::GRIDFILL_BANKDEPOSITSTABLE(ctx, list));
         return list;
     }
     // The row whose line contains the text.
-    static const payments::DepositRow *row(const payments::BankWorkList &l, const QString &part)
-    {
+    static const payments::DepositRow *row(const payments::BankWorkList &l, const QString &part) {
         for (const payments::DepositRow &r : l.rows)
-            if (r.line.contains(part))
-                return &r;
+            if (r.line.contains(part)) return &r;
         return nullptr;
     }
-    QStringList errorLog() const
-    {
-        QFile f(QDir(ctx.path(QStringLiteral("Bank/log"))).filePath(
-            QDate::currentDate().toString(QStringLiteral("yyyy_MM")) + "_error.log"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
+    QStringList errorLog() const {
+        QFile f(
+            QDir(ctx.path(QStringLiteral("Bank/log")))
+                .filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM")) + "_error.log"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 };

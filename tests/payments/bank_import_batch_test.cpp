@@ -11,15 +11,13 @@ using namespace ktv::test;
 
 namespace {
 
-QStringList connection(BankFixture &f)
-{
+QStringList connection(BankFixture &f) {
     const ConnectionSettings s = serverSettings();
-    return {"--host", s.host, "--port", QString::number(s.port), "--user", s.user, "--database",
-            f.env.db.name(), "--workdir", f.env.dir.path()};
+    return {"--host",     s.host,          "--port",    QString::number(s.port), "--user", s.user,
+            "--database", f.env.db.name(), "--workdir", f.env.dir.path()};
 }
 
-void startBatch(QProcess &p, BankFixture &f, const QStringList &args)
-{
+void startBatch(QProcess &p, BankFixture &f, const QStringList &args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KTV_DB_PASSWORD", serverSettings().password);
     p.setProcessEnvironment(env);
@@ -31,18 +29,16 @@ struct BatchRun {
     QString out, err;
 };
 
-BatchRun batch(BankFixture &f, const QStringList &args)
-{
+BatchRun batch(BankFixture &f, const QStringList &args) {
     QProcess p;
     startBatch(p, f, args);
-    if (!p.waitForFinished(120000))
-        p.kill();
+    if (!p.waitForFinished(120000)) p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
-QStringList kerlaFile(int lines)
-{
+QStringList kerlaFile(int lines) {
     QStringList out{stmHeaderLine("Kerlai kirendeltseg", QDate(2024, 3, 15))};
     for (int i = 1; i <= lines; ++i) {
         StmItem s;
@@ -56,8 +52,7 @@ QStringList kerlaFile(int lines)
 
 } // namespace
 
-TEST(BankImportBatch, ImportsIdentifiesAndPostsWithSave)
-{
+TEST(BankImportBatch, ImportsIdentifiesAndPostsWithSave) {
     BankFixture f;
     ASSERT_TRUE(f.write("Bank/k.stm", kerlaFile(6)));
     UgiroItem no{1, 3000, QDate(2024, 3, 10), "NO", QDate(), 98};
@@ -86,8 +81,7 @@ TEST(BankImportBatch, ImportsIdentifiesAndPostsWithSave)
     EXPECT_EQ(batch(f, {"bank-import", "--date", "30.04.2024"}).code, 2);
 }
 
-TEST(BankImportBatch, ARunKilledMidFileLeavesTheFileWaitingAndNothingStored)
-{
+TEST(BankImportBatch, ARunKilledMidFileLeavesTheFileWaitingAndNothingStored) {
     BankFixture f;
     ASSERT_TRUE(f.write("Bank/big.stm", kerlaFile(20000)));
     QProcess p;
@@ -103,8 +97,7 @@ TEST(BankImportBatch, ARunKilledMidFileLeavesTheFileWaitingAndNothingStored)
                          "WHERE t.trx_rows_modified > 100 AND p.db = '" +
                          f.env.db.name() + "'") > 0;
         // The server refreshes its transaction list only when nobody read it for 0.1 s.
-        if (!midway)
-            QThread::msleep(150);
+        if (!midway) QThread::msleep(150);
     }
     if (!midway) {
         p.kill();

@@ -16,11 +16,12 @@ using payments::BankWorkList;
 
 namespace {
 
-QString chequeField(const QString &payerId) { return QString(16, '0') + payerId; }
+QString chequeField(const QString &payerId) {
+    return QString(16, '0') + payerId;
+}
 
 // One file of every channel (the OTP statement also once in the Bank folder).
-void writeEveryChannel(BankFixture &f)
-{
+void writeEveryChannel(BankFixture &f) {
     const QDate d(2024, 3, 15);
     auto stm = [](const QString &id, qint64 ft, const QString &text, bool debit = false,
                   const QString &payer = QStringLiteral("Minta Fizető")) {
@@ -46,23 +47,23 @@ void writeEveryChannel(BankFixture &f)
     fill.forints = 3000;
     fill.filler = 50;
     fill.remittance = "IDS 9004711";
-    ASSERT_TRUE(f.write("OTP/EXPORT/b.STM",
-                        {stmHeaderLine("OTP Bank 11731180", QDate(2024, 3, 16)), stmItemLine(fill)}));
+    ASSERT_TRUE(f.write("OTP/EXPORT/b.STM", {stmHeaderLine("OTP Bank 11731180", QDate(2024, 3, 16)),
+                                             stmItemLine(fill)}));
     ChequeItem c;
     c.payerField = chequeField("10123453");
     c.forints = 2500;
     c.uniqueId = "POST000000000001";
-    ASSERT_TRUE(f.write("OTP/EXPORT/d.CHQ",
-                        {chequeHeaderLine(QDate(2024, 3, 20)), chequeItemLine(c)}));
+    ASSERT_TRUE(
+        f.write("OTP/EXPORT/d.CHQ", {chequeHeaderLine(QDate(2024, 3, 20)), chequeItemLine(c)}));
     UgiroItem ok{1, 6000, QDate(2024, 3, 10), "00", QDate(2024, 3, 12), 4711};
     UgiroItem broke{2, 4000, QDate(2024, 3, 10), "50", QDate(2024, 3, 12), 98};
     UgiroItem none{3, 3500, QDate(2024, 3, 10), "NO", QDate(), 4711};
-    ASSERT_TRUE(f.write("Ugiro/e.142", {ugiroHeaderLine(QDate(2024, 3, 12)), ugiroItemLine(ok),
-                                        ugiroItemLine(broke), ugiroItemLine(none),
-                                        ugiroTrailerLine(3)}));
+    ASSERT_TRUE(
+        f.write("Ugiro/e.142", {ugiroHeaderLine(QDate(2024, 3, 12)), ugiroItemLine(ok),
+                                ugiroItemLine(broke), ugiroItemLine(none), ugiroTrailerLine(3)}));
     UgiroItem otp{7, 7000, QDate(2024, 3, 10), "00", QDate(2024, 3, 13), 12345};
-    ASSERT_TRUE(f.write("OTP/EXPORT/f.FIN",
-                        {ugiroHeaderLine(QDate(2024, 3, 13)), ugiroItemLine(otp), ugiroTrailerLine(1)}));
+    ASSERT_TRUE(f.write("OTP/EXPORT/f.FIN", {ugiroHeaderLine(QDate(2024, 3, 13)),
+                                             ugiroItemLine(otp), ugiroTrailerLine(1)}));
 }
 
 struct Payment {
@@ -72,8 +73,7 @@ struct Payment {
 
 } // namespace
 
-TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived)
-{
+TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived) {
     BankFixture f;
     writeEveryChannel(f);
 
@@ -81,10 +81,10 @@ TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived)
     QStringList listed;
     for (const payments::BankFile &b : files)
         listed << b.name + "|" + b.channel + "|" + b.date;
-    EXPECT_EQ(listed, QStringList({"a_kerla.stm|KERLAI TKSZ|2024.03.15.",
-                                   "c_otp.stm|OTP|2024.03.15.", "d.CHQ|SÁRGA CSEKK|2024.03.20.",
-                                   "e.142|UGIRO KERLA|2024.03.12.", "b.STM|OTP|2024.03.16.",
-                                   "f.FIN|UGIRO OTP|2024.03.13."}));
+    EXPECT_EQ(listed,
+              QStringList({"a_kerla.stm|KERLAI TKSZ|2024.03.15.", "c_otp.stm|OTP|2024.03.15.",
+                           "d.CHQ|SÁRGA CSEKK|2024.03.20.", "e.142|UGIRO KERLA|2024.03.12.",
+                           "b.STM|OTP|2024.03.16.", "f.FIN|UGIRO OTP|2024.03.13."}));
 
     const payments::ImportRun run = payments::importBankFiles(f.ctx, files);
     EXPECT_EQ(run.files, 6);
@@ -96,7 +96,8 @@ TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived)
         EXPECT_FALSE(QFile::exists(f.path(gone))) << gone;
     const QString kerlaArchive = f.scalar("SELECT filename FROM bank_deposits WHERE bank_id = 2 "
                                           "LIMIT 1");
-    EXPECT_TRUE(QRegularExpression("^\\d{8}_\\d{6}_kerla_a_kerla\\.stm$").match(kerlaArchive).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^\\d{8}_\\d{6}_kerla_a_kerla\\.stm$").match(kerlaArchive).hasMatch())
         << kerlaArchive.toStdString();
     EXPECT_TRUE(QFile::exists(f.path("Bank/kesz/kerla/" + kerlaArchive)));
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM bank_deposits WHERE stm_record_id = "
@@ -154,8 +155,7 @@ TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived)
     for (int i = 1; i <= pays.rowCount(); ++i) {
         const Row p = pays.row(i);
         got << QStringList{p.str("sub_id"), p.str("datum"), p.str("ft"), p.str("megj"),
-                           p.str("tipus"), p.str("biz"), p.str("db"),
-                           p.value("storno").text()}
+                           p.str("tipus"),  p.str("biz"),   p.str("db"), p.value("storno").text()}
                    .join("|");
     }
     EXPECT_EQ(got, QStringList({"4711|2024.03.15|5000|KERLAI TKSZ|KERLAI|501|1| ",
@@ -172,8 +172,9 @@ TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived)
                       "d.invoice_id AND i.biz = d.biz AND i.sub_id = d.sub_id WHERE d.status IN "
                       "('identified', 'ugiro') AND d.invoice_insert_date = CURDATE()"),
               7);
-    EXPECT_EQ(f.scalar("SELECT creator FROM bank_deposits WHERE csvrecord LIKE '%IDS9004711 havi%'"),
-              "auto");
+    EXPECT_EQ(
+        f.scalar("SELECT creator FROM bank_deposits WHERE csvrecord LIKE '%IDS9004711 havi%'"),
+        "auto");
     EXPECT_EQ(f.scalar("SELECT creator FROM bank_deposits WHERE csvrecord LIKE '02000001%'"),
               "kovacs");
     EXPECT_EQ(f.scalar("SELECT CONCAT(status, '|', amount, '|', IFNULL(invoice_id, 0)) FROM "
@@ -206,8 +207,7 @@ TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived)
     EXPECT_EQ(again.posted + again.stored + again.alreadyPaid, 0);
 }
 
-TEST(BankImport, ImportingAFileAgainStoresNothingAlsoWhereALineRepeatsInIt)
-{
+TEST(BankImport, ImportingAFileAgainStoresNothingAlsoWhereALineRepeatsInIt) {
     BankFixture f;
     StmItem a;
     a.txId = "OTP000000000009";
@@ -246,8 +246,7 @@ TEST(BankImport, ImportingAFileAgainStoresNothingAlsoWhereALineRepeatsInIt)
     EXPECT_EQ(QDir(f.path("Bank/kesz/otp")).entryList(QDir::Files).size(), 2);
 }
 
-TEST(BankImport, RepeatsAndRefusedLinesByChannel)
-{
+TEST(BankImport, RepeatsAndRefusedLinesByChannel) {
     BankFixture f;
     StmItem k;
     k.txId = "KER000000000077";
@@ -255,9 +254,9 @@ TEST(BankImport, RepeatsAndRefusedLinesByChannel)
     k.remittance = "ID004711";
     StmItem sameId = k;
     sameId.forints = 701; // another line with a transaction id imported before
-    ASSERT_TRUE(f.write("Bank/k.stm", {stmHeaderLine("Kerlai kirendeltseg", QDate(2024, 3, 1)),
-                                       stmItemLine(k), stmItemLine(k), stmItemLine(sameId),
-                                       "12 short"}));
+    ASSERT_TRUE(
+        f.write("Bank/k.stm", {stmHeaderLine("Kerlai kirendeltseg", QDate(2024, 3, 1)),
+                               stmItemLine(k), stmItemLine(k), stmItemLine(sameId), "12 short"}));
     ChequeItem c;
     c.payerField = chequeField("10047116");
     c.forints = 1500;
@@ -287,8 +286,7 @@ TEST(BankImport, RepeatsAndRefusedLinesByChannel)
     EXPECT_TRUE(statuses.contains("ugiro"));
 }
 
-TEST(BankImport, LineRulesOfTheFiles)
-{
+TEST(BankImport, LineRulesOfTheFiles) {
     // LF ends a line, CR is dropped, 0x1A ends the file and a last line without LF is no line;
     // blocks smaller than a line must not change any of it.
     BankFixture f;
@@ -324,8 +322,7 @@ TEST(BankImport, LineRulesOfTheFiles)
     EXPECT_EQ(payments::IMPORTCSVTOTABLE(f.ctx, file).inserted, 0);
 }
 
-TEST(BankImport, AChequeFileWithAShortFirstLineIsFlaggedAndNotImported)
-{
+TEST(BankImport, AChequeFileWithAShortFirstLineIsFlaggedAndNotImported) {
     BankFixture f;
     ChequeItem c;
     c.payerField = chequeField("10047116");
@@ -343,8 +340,7 @@ TEST(BankImport, AChequeFileWithAShortFirstLineIsFlaggedAndNotImported)
     EXPECT_TRUE(QFile::exists(f.path("OTP/EXPORT/s.CHQ")));
 }
 
-TEST(BankImport, AnImportBrokenOffMidFileLeavesNothingAndTheNextTakesItWhole)
-{
+TEST(BankImport, AnImportBrokenOffMidFileLeavesNothingAndTheNextTakesItWhole) {
     BankFixture f;
     QStringList lines{stmHeaderLine("Kerlai kirendeltseg", QDate(2024, 3, 1))};
     for (int i = 1; i <= 30; ++i) {

@@ -15,8 +15,8 @@ using payments::BankWorkList;
 
 namespace {
 
-StmItem item(const QString &id, qint64 ft, const QString &text, const QDate &d = QDate(2024, 3, 15))
-{
+StmItem item(const QString &id, qint64 ft, const QString &text,
+             const QDate &d = QDate(2024, 3, 15)) {
     StmItem i;
     i.txId = id;
     i.forints = ft;
@@ -25,26 +25,22 @@ StmItem item(const QString &id, qint64 ft, const QString &text, const QDate &d =
     return i;
 }
 
-void writeKerla(BankFixture &f, const QString &name, const QList<StmItem> &items)
-{
+void writeKerla(BankFixture &f, const QString &name, const QList<StmItem> &items) {
     QStringList lines{stmHeaderLine("Kerlai kirendeltseg", QDate(2024, 3, 15))};
     for (const StmItem &i : items)
         lines << stmItemLine(i);
     ASSERT_TRUE(f.write("Bank/" + name, lines));
 }
 
-payments::DepositRow *rowOf(BankWorkList &l, const QString &part)
-{
+payments::DepositRow *rowOf(BankWorkList &l, const QString &part) {
     for (payments::DepositRow &r : l.rows)
-        if (r.line.contains(part))
-            return &r;
+        if (r.line.contains(part)) return &r;
     return nullptr;
 }
 
 } // namespace
 
-TEST(BankSave, AlreadyPaidItemsAreHeldUntilTheOperatorOrdersThemPosted)
-{
+TEST(BankSave, AlreadyPaidItemsAreHeldUntilTheOperatorOrdersThemPosted) {
     BankFixture f;
     f.env.db.exec("INSERT INTO invoices (sub_id, biz, datum, db, ft, jel, megj) VALUES "
                   "(4711, '77', '2024-03-15', 1, 5000, 'B', 'PTAR'); "
@@ -118,8 +114,7 @@ TEST(BankSave, AlreadyPaidItemsAreHeldUntilTheOperatorOrdersThemPosted)
     EXPECT_EQ(f.load().rows.size(), 1); // the second 800 waits for a decision
 }
 
-TEST(BankSave, ItemsWithoutAmountDateOrSubscriberAreNeverPosted)
-{
+TEST(BankSave, ItemsWithoutAmountDateOrSubscriberAreNeverPosted) {
     BankFixture f;
     StmItem zero = item("KER000000000011", 0, "IDS9004711");
     StmItem undated = item("KER000000000012", 500, "IDS9004711");
@@ -145,11 +140,11 @@ TEST(BankSave, ItemsWithoutAmountDateOrSubscriberAreNeverPosted)
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM bank_deposits WHERE status = 'new'"), 2);
 }
 
-TEST(BankSave, ClosingParksOnlyUnknownItemsOlderThanFortyDays)
-{
+TEST(BankSave, ClosingParksOnlyUnknownItemsOlderThanFortyDays) {
     BankFixture f;
-    writeKerla(f, "p.stm", {item("KER000000000021", 100, "senki"), item("KER000000000022", 200, "senki sem"),
-                            item("KER000000000023", 300, "IDS9004711")});
+    writeKerla(f, "p.stm",
+               {item("KER000000000021", 100, "senki"), item("KER000000000022", 200, "senki sem"),
+                item("KER000000000023", 300, "IDS9004711")});
     f.importAll();
     f.env.db.exec("UPDATE bank_deposits SET created = NOW() - INTERVAL 41 DAY WHERE csvrecord "
                   "LIKE '%KER000000000021%'");
@@ -173,8 +168,7 @@ TEST(BankSave, ClosingParksOnlyUnknownItemsOlderThanFortyDays)
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoices"), 0);
 }
 
-TEST(BankSave, TwoWorkstationsSavingTheSameListPostEveryDepositOnce)
-{
+TEST(BankSave, TwoWorkstationsSavingTheSameListPostEveryDepositOnce) {
     BankFixture f;
     QList<StmItem> items;
     for (int i = 0; i < 120; ++i)
@@ -200,14 +194,12 @@ TEST(BankSave, TwoWorkstationsSavingTheSameListPostEveryDepositOnce)
         ctx.st.CPASSWORD = s.password;
         ctx.st.CDATABASE = db;
         ctx.st.AUSER = User{seed, QString("pult%1").arg(seed), {}, {}, {}, 0, true};
-        if (!SQL_CONNECT(ctx))
-            return;
+        if (!SQL_CONNECT(ctx)) return;
         SQL_DATABASE_CONNECT(ctx);
         BankWorkList list;
         out.loaded = payments::GRIDFILL_BANKDEPOSITSTABLE(ctx, list) && list.rows.size() == 120;
         // One saves from the top, the other from the bottom: they meet in the middle.
-        if (seed == 2)
-            std::reverse(list.rows.begin(), list.rows.end());
+        if (seed == 2) std::reverse(list.rows.begin(), list.rows.end());
         payments::SaveOptions opt;
         opt.blockRows = 7;
         out.result = payments::postWorkList(ctx, list, opt);
@@ -231,8 +223,7 @@ TEST(BankSave, TwoWorkstationsSavingTheSameListPostEveryDepositOnce)
               120);
 }
 
-TEST(BankSave, ReassigningACancelledDepositFreezesItsOldPayment)
-{
+TEST(BankSave, ReassigningACancelledDepositFreezesItsOldPayment) {
     BankFixture f;
     writeKerla(f, "s.stm", {item("KER000000000031", 4000, "IDS9004711")});
     f.importAll();

@@ -11,15 +11,13 @@ using namespace ktv::payments;
 
 namespace {
 
-SubscriberMap known()
-{
+SubscriberMap known() {
     SubscriberMap m;
     m.insert(4711, {"Kovács Anna: Pécs, ...", "Kovács Anna Pécs Fő utca 12"});
     return m;
 }
 
-DepositRow stmRow(const StmItem &i, const QString &status = "new", const QString &sub = "-")
-{
+DepositRow stmRow(const StmItem &i, const QString &status = "new", const QString &sub = "-") {
     DepositRow r;
     r.id = "1";
     r.subId = sub;
@@ -33,8 +31,7 @@ DepositRow stmRow(const StmItem &i, const QString &status = "new", const QString
 
 } // namespace
 
-TEST(BankRules, StmRowsByTheirText)
-{
+TEST(BankRules, StmRowsByTheirText) {
     StmItem i;
     i.txId = "KER000000000001";
     i.forints = 1234;
@@ -89,8 +86,7 @@ TEST(BankRules, StmRowsByTheirText)
     }
 }
 
-TEST(BankRules, StmDateFallsBackThroughThreeFields)
-{
+TEST(BankRules, StmDateFallsBackThroughThreeFields) {
     struct Case {
         const char *credit, *debit, *expected;
     } cases[] = {
@@ -108,8 +104,7 @@ TEST(BankRules, StmDateFallsBackThroughThreeFields)
     }
 }
 
-TEST(BankRules, DirectDebitAnswersAndChequePayerIds)
-{
+TEST(BankRules, DirectDebitAnswersAndChequePayerIds) {
     const QDate picked(2024, 5, 6);
     auto ugiro = [&](const UgiroItem &u, const QString &status = "new") {
         DepositRow r;
@@ -124,9 +119,9 @@ TEST(BankRules, DirectDebitAnswersAndChequePayerIds)
     EXPECT_EQ(r.status, "ugiro");
     EXPECT_EQ(r.amount, "2500");
     EXPECT_EQ(r.date, "2024.03.04.");
-    EXPECT_EQ(ugiro({1, 2500, QDate(2024, 3, 1), "00", QDate(2024, 3, 4), 4711}, "already_payed")
-                  .status,
-              "already_payed");
+    EXPECT_EQ(
+        ugiro({1, 2500, QDate(2024, 3, 1), "00", QDate(2024, 3, 4), 4711}, "already_payed").status,
+        "already_payed");
     r = ugiro({2, 2500, QDate(2024, 3, 1), "65", QDate(2024, 3, 4), 4711});
     EXPECT_EQ(r.status, "ugerror-65");
     EXPECT_EQ(r.amount, "0");
@@ -154,8 +149,7 @@ TEST(BankRules, DirectDebitAnswersAndChequePayerIds)
     EXPECT_EQ(q.date, "2024.03.18");
 }
 
-TEST(BankRules, StatusSelectorEntries)
-{
+TEST(BankRules, StatusSelectorEntries) {
     struct Case {
         int entry;
         const char *status, *subId, *text;
@@ -188,8 +182,7 @@ TEST(BankRules, StatusSelectorEntries)
     EXPECT_FALSE(overwriteShownForCustomer("already_payed"));
 }
 
-TEST(BankQueries, MonthlyTotalsArchiveLimitsAndCustomerSearch)
-{
+TEST(BankQueries, MonthlyTotalsArchiveLimitsAndCustomerSearch) {
     BankFixture f;
     f.env.db.exec(
         "INSERT INTO bank_deposits (bank_id, bank, status, amount, deposit_date, sub_id) VALUES "

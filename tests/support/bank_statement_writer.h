@@ -19,15 +19,13 @@ class Record {
 public:
     explicit Record(int length) : text_(length, QLatin1Char(' ')) {}
     // Left-aligned, cut to len.
-    Record &put(int pos, int len, const QString &value)
-    {
+    Record &put(int pos, int len, const QString &value) {
         const QString v = value.left(len).leftJustified(len, QLatin1Char(' '));
         text_.replace(pos - 1, len, v);
         return *this;
     }
     // Right-aligned, filled with fill.
-    Record &right(int pos, int len, const QString &value, QChar fill = QLatin1Char('0'))
-    {
+    Record &right(int pos, int len, const QString &value, QChar fill = QLatin1Char('0')) {
         text_.replace(pos - 1, len, value.right(len).rightJustified(len, fill));
         return *this;
     }
@@ -40,20 +38,19 @@ private:
 // STM statement item (933 characters).
 struct StmItem {
     QString txType = QStringLiteral("000001");
-    QString txId;          // 15 characters
-    bool debit = false;    // "-" at position 24
+    QString txId;       // 15 characters
+    bool debit = false; // "-" at position 24
     qint64 forints = 0;
     int filler = 0;
     QString payerName = QStringLiteral("Minta Fizető");
-    QString remittance;    // Közlemény line 1
-    QString remittance2;   // Közlemény line 2
+    QString remittance;  // Közlemény line 1
+    QString remittance2; // Közlemény line 2
     QDate valueDate = QDate(2024, 3, 15);
     QString creditDateRaw; // overrides positions 868-875 when set
     QString debitDateRaw;  // positions 919-926 when set
 };
 
-inline QString stmItemLine(const StmItem &i)
-{
+inline QString stmItemLine(const StmItem &i) {
     Record r(933);
     r.put(1, 2, QStringLiteral("12"));
     r.put(3, 6, i.txType);
@@ -85,8 +82,7 @@ inline QString stmItemLine(const StmItem &i)
 }
 
 // STM header line: the statement date at 86-93 and the bank's name in the text.
-inline QString stmHeaderLine(const QString &bankText, const QDate &date)
-{
+inline QString stmHeaderLine(const QString &bankText, const QDate &date) {
     Record r(120);
     r.put(1, 2, QStringLiteral("11"));
     r.put(10, 60, bankText);
@@ -104,8 +100,7 @@ struct UgiroItem {
     qint64 subId = 0;
 };
 
-inline QString ugiroItemLine(const UgiroItem &i)
-{
+inline QString ugiroItemLine(const UgiroItem &i) {
     Record r(126);
     r.put(1, 2, QStringLiteral("02"));
     r.right(3, 6, QString::number(i.sequence));
@@ -123,8 +118,7 @@ inline QString ugiroItemLine(const UgiroItem &i)
     return r.text();
 }
 
-inline QString ugiroHeaderLine(const QDate &date)
-{
+inline QString ugiroHeaderLine(const QDate &date) {
     Record r(60);
     r.put(1, 2, QStringLiteral("01"));
     r.put(3, 20, QStringLiteral("CSOPORTOS BESZEDES"));
@@ -132,8 +126,7 @@ inline QString ugiroHeaderLine(const QDate &date)
     return r.text();
 }
 
-inline QString ugiroTrailerLine(int count)
-{
+inline QString ugiroTrailerLine(int count) {
     Record r(30);
     r.put(1, 2, QStringLiteral("03"));
     r.right(3, 6, QString::number(count));
@@ -150,8 +143,7 @@ struct ChequeItem {
     QString uniqueId; // 16 characters
 };
 
-inline QString chequeItemLine(const ChequeItem &i)
-{
+inline QString chequeItemLine(const ChequeItem &i) {
     Record r(127);
     r.put(1, 6, i.processed.toString(QStringLiteral("yyMMdd")));
     r.put(7, 24, QStringLiteral("117111111111111111111111"));
@@ -172,8 +164,7 @@ inline QString chequeItemLine(const ChequeItem &i)
 }
 
 // The cheque file's first line: 127 characters (length given for the faulty case).
-inline QString chequeHeaderLine(const QDate &date, int length = 127)
-{
+inline QString chequeHeaderLine(const QDate &date, int length = 127) {
     Record r(length);
     r.put(1, 6, date.toString(QStringLiteral("yyMMdd")));
     r.put(7, 20, QStringLiteral("POSTAI ELSZAMOLAS"));
@@ -193,8 +184,7 @@ struct AuthItem {
     QString limit = QStringLiteral("0000000000");
 };
 
-inline QString authItemLine(const AuthItem &i)
-{
+inline QString authItemLine(const AuthItem &i) {
     Record r(209);
     r.put(1, 2, QStringLiteral("03"));
     r.put(3, 8, QStringLiteral("00000001"));
@@ -212,12 +202,10 @@ inline QString authItemLine(const AuthItem &i)
 
 // Writes lines as Windows-1250 with CR LF after each (and an optional tail of raw bytes).
 inline bool writeBankFile(const QString &path, const QStringList &lines,
-                          const QByteArray &tail = {})
-{
+                          const QByteArray &tail = {}) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QStringEncoder enc("windows-1250");
     QByteArray out;
     for (const QString &l : lines) {

@@ -22,29 +22,26 @@ using namespace ktv::test;
 
 namespace {
 
-void shot(QWidget *w, const char *name)
-{
+void shot(QWidget *w, const char *name) {
     const QString dir = qEnvironmentVariable("KTV_SHOT_DIR");
     if (!dir.isEmpty())
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
+template <typename T> T *child(QWidget *w, const char *name) {
     T *c = w->findChild<T *>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
 }
 
 struct WindowFixture : BankFixture {
-    WindowFixture() : BankFixture(QStringLiteral("bankui"))
-    {
-        ctx.st.CSOPFIZ = {"PÉNZTÁR", "KERLAI TKSZ", "MOHÁCS TKSZ", "MECSEKVIDÉKE TKSZ",
-                          "BOROTA TKSZ", "OTP BANK", "POSTA", "TICKET", "DÍJBESZEDŐ",
-                          "EGYÉB BANK", "UGIRO KERLA", "OTP", "UGIRO OTP", "SÁRGA CSEKK"};
+    WindowFixture() : BankFixture(QStringLiteral("bankui")) {
+        ctx.st.CSOPFIZ = {"PÉNZTÁR",     "KERLAI TKSZ", "MOHÁCS TKSZ", "MECSEKVIDÉKE TKSZ",
+                          "BOROTA TKSZ", "OTP BANK",    "POSTA",       "TICKET",
+                          "DÍJBESZEDŐ",  "EGYÉB BANK",  "UGIRO KERLA", "OTP",
+                          "UGIRO OTP",   "SÁRGA CSEKK"};
     }
-    QString stm(const QString &id, qint64 ft, const QString &text, bool debit = false)
-    {
+    QString stm(const QString &id, qint64 ft, const QString &text, bool debit = false) {
         StmItem i;
         i.txId = id;
         i.forints = ft;
@@ -55,26 +52,23 @@ struct WindowFixture : BankFixture {
     }
 };
 
-int rowWith(const payments::BankWorkList &l, const QString &part)
-{
+int rowWith(const payments::BankWorkList &l, const QString &part) {
     for (int i = 0; i < l.rows.size(); ++i)
-        if (l.rows.at(i).line.contains(part))
-            return i;
+        if (l.rows.at(i).line.contains(part)) return i;
     return -1;
 }
 
 } // namespace
 
-TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow)
-{
+TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow) {
     WindowFixture f;
-    ASSERT_TRUE(f.write("Bank/napi.stm",
-                        {stmHeaderLine("Kerlai kirendeltseg", QDate::currentDate()),
-                         f.stm("KER000000000001", 5000, "befizetes IDS9004711"),
-                         f.stm("KER000000000002", 2000, "nev nelkul"),
-                         f.stm("KER000000000003", 700, "atutalas", true)}));
-    UgiroItem u{1, 6100, QDate::currentDate().addDays(-5), "00", QDate::currentDate().addDays(-4),
-                12345};
+    ASSERT_TRUE(
+        f.write("Bank/napi.stm", {stmHeaderLine("Kerlai kirendeltseg", QDate::currentDate()),
+                                  f.stm("KER000000000001", 5000, "befizetes IDS9004711"),
+                                  f.stm("KER000000000002", 2000, "nev nelkul"),
+                                  f.stm("KER000000000003", 700, "atutalas", true)}));
+    UgiroItem u{
+        1, 6100, QDate::currentDate().addDays(-5), "00", QDate::currentDate().addDays(-4), 12345};
     ASSERT_TRUE(f.write("Ugiro/u.142", {ugiroHeaderLine(QDate::currentDate()), ugiroItemLine(u)}));
 
     ui::CsopBefizNew w(f.ctx);
@@ -164,7 +158,8 @@ TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow)
     shot(&w, "csopbefiznew_archivum");
     renew->click();
     EXPECT_EQ(archive->model()->rowCount(), 0);
-    EXPECT_EQ(f.scalar("SELECT status FROM bank_deposits WHERE csvrecord LIKE '%atutalas%'"), "new");
+    EXPECT_EQ(f.scalar("SELECT status FROM bank_deposits WHERE csvrecord LIKE '%atutalas%'"),
+              "new");
 
     // The window cannot be closed while a long step runs.
     w.workList().busy = true;
@@ -174,14 +169,14 @@ TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow)
     EXPECT_TRUE(w.close());
 }
 
-TEST(BankDepositWindow, ParkedDepositModeForOneSubscriber)
-{
+TEST(BankDepositWindow, ParkedDepositModeForOneSubscriber) {
     WindowFixture f;
     const QString line = f.stm("KER000000000009", 3300, "nincs rajta azonosito");
     f.env.db.exec("INSERT INTO bank_deposits (bank_id, bank, csvrecord, status, amount, "
                   "deposit_date, sub_id) VALUES (2, 'KERLAI TKSZ', '" +
-                  line + "', 'pause', 3300, CURDATE() - INTERVAL 20 DAY, 0), "
-                         "(2, 'KERLAI TKSZ', 'regi', 'pause', 10, CURDATE() - INTERVAL 3 YEAR, 0)");
+                  line +
+                  "', 'pause', 3300, CURDATE() - INTERVAL 20 DAY, 0), "
+                  "(2, 'KERLAI TKSZ', 'regi', 'pause', 10, CURDATE() - INTERVAL 3 YEAR, 0)");
     ui::CsopBefizNew w(f.ctx, "4711");
     w.show();
     auto *tabs = child<QTabWidget>(&w, "Tab_1");
@@ -210,8 +205,7 @@ TEST(BankDepositWindow, ParkedDepositModeForOneSubscriber)
     EXPECT_TRUE(w.close());
 }
 
-TEST(BankDepositWindow, RegisterWindowAppliesTheAuthorisations)
-{
+TEST(BankDepositWindow, RegisterWindowAppliesTheAuthorisations) {
     WindowFixture f;
     f.env.db.exec("INSERT INTO banks (Id, Name) VALUES (1,'A bank'),(2,'B bank'),(3,'C bank'),"
                   "(4,'D bank'),(5,'E bank'),(10,'OTP Bank'),(11,'Z bank')");
@@ -225,13 +219,14 @@ TEST(BankDepositWindow, RegisterWindowAppliesTheAuthorisations)
     EXPECT_FALSE(bank->isEnabled());
     child<QPushButton>(&w, "GombStart")->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(f.scalar("SELECT CONCAT(fizmod, ':', bankszla, ':', bank_id) FROM subs WHERE id = 98"),
-              "BANK:11773016-55555555:10");
-    EXPECT_TRUE(f.env.dialogs.messages().last().startsWith("UGIRO felhatalmazások feldolgozása KÉSZ!"));
+    EXPECT_EQ(
+        f.scalar("SELECT CONCAT(fizmod, ':', bankszla, ':', bank_id) FROM subs WHERE id = 98"),
+        "BANK:11773016-55555555:10");
+    EXPECT_TRUE(
+        f.env.dialogs.messages().last().startsWith("UGIRO felhatalmazások feldolgozása KÉSZ!"));
 }
 
-TEST(BankDepositWindow, TheDeskOpensTheParkedDepositsOfItsSubscriber)
-{
+TEST(BankDepositWindow, TheDeskOpensTheParkedDepositsOfItsSubscriber) {
     DeskFixture f;
     ui::DeskWindow d(f.ctx, nullptr);
     d.open();

@@ -16,10 +16,11 @@ namespace ktv::batch {
 
 namespace {
 
-QByteArray local(const QString &s) { return s.toUtf8(); }
+QByteArray local(const QString &s) {
+    return s.toUtf8();
+}
 
-int bankImport(Env &env)
-{
+int bankImport(Env &env) {
     QDate picked = QDate::currentDate();
     if (env.options.contains(QStringLiteral("date"))) {
         picked = parseDottedDate(env.opt(QStringLiteral("date")));
@@ -28,8 +29,7 @@ int bankImport(Env &env)
             return 2;
         }
     }
-    if (!env.connect())
-        return 1;
+    if (!env.connect()) return 1;
     env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
     bool failed = false;
 
@@ -102,8 +102,7 @@ int bankImport(Env &env)
 
 } // namespace
 
-void addBankImportCommands(QList<Command> &out)
-{
+void addBankImportCommands(QList<Command> &out) {
     out.append({QStringLiteral("bank-import"),
                 QStringLiteral("bank-import [--save] [--date yyyy.mm.dd]   imports the waiting "
                                "bank, post and direct-debit files (and posts them with --save)"),

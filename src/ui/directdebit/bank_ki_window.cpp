@@ -12,16 +12,14 @@
 namespace ktv::ui {
 
 namespace {
-QLabel *label(const QString &text, const char *name, QWidget *parent)
-{
+QLabel *label(const QString &text, const char *name, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     return l;
 }
 } // namespace
 
-BankKiWindow::BankKiWindow(Context &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx)
-{
+BankKiWindow::BankKiWindow(Context &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("BankKi"));
     setWindowTitle(QString());
     setModal(true);
@@ -38,14 +36,12 @@ BankKiWindow::BankKiWindow(Context &ctx, QWidget *parent) : QDialog(parent), ctx
     auto *bank = new QComboBox(this);
     bank->setObjectName(QStringLiteral("BankVal"));
     bank->addItems(directdebit::authorisationBankEntries(ctx_));
-    if (bank->count() > 5)
-        bank->setCurrentIndex(5);
+    if (bank->count() > 5) bank->setCurrentIndex(5);
     bank->setEnabled(false);
     auto *mode = new QComboBox(this);
     mode->setObjectName(QStringLiteral("FizModVal"));
     mode->addItems(ctx_.st.FIZMODTOMB);
-    if (mode->count() > 1)
-        mode->setCurrentIndex(1);
+    if (mode->count() > 1) mode->setCurrentIndex(1);
     auto *form = new QFormLayout;
     form->addRow(label(QStringLiteral("Válassz Bankot:"), "Lab1", this), bank);
     form->addRow(label(QStringLiteral("Fizetési mód:"), "Label_2", this), mode);
@@ -66,14 +62,12 @@ BankKiWindow::BankKiWindow(Context &ctx, QWidget *parent) : QDialog(parent), ctx
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void BankKiWindow::start()
-{
+void BankKiWindow::start() {
     directdebit::UGIROUGYFELNEW(ctx_, directdebit::AuthorisationFrom::RegisterWindow);
     accept();
 }
 
-void UGIROUGYFEL(Context &ctx, QWidget *parent)
-{
+void UGIROUGYFEL(Context &ctx, QWidget *parent) {
     BankKiWindow w(ctx, parent);
     w.exec();
 }

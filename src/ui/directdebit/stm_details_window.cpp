@@ -12,8 +12,7 @@
 namespace ktv::ui {
 
 StmDetailsWindow::StmDetailsWindow(int channelId, const QString &line, QWidget *parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setObjectName(QStringLiteral("Win_StmDetails"));
     setWindowTitle(QStringLiteral("Banki befizetések rekord részletezése"));
     setModal(true);
@@ -56,8 +55,7 @@ StmDetailsWindow::StmDetailsWindow(int channelId, const QString &line, QWidget *
     lay->addLayout(buttons);
 }
 
-void WIN_STMDETAILS(Context &, int channelId, const QString &line, QWidget *parent)
-{
+void WIN_STMDETAILS(Context &, int channelId, const QString &line, QWidget *parent) {
     StmDetailsWindow w(channelId, line, parent);
     w.exec();
 }

@@ -16,8 +16,7 @@
 
 namespace ktv::ui {
 
-QWidget *CsopBefizNew::buildArchivePage()
-{
+QWidget *CsopBefizNew::buildArchivePage() {
     auto *page = new QWidget(this);
     auto *lay = new QVBoxLayout(page);
     auto *filters = new QGridLayout;
@@ -60,10 +59,10 @@ QWidget *CsopBefizNew::buildArchivePage()
     aMax_->setText(QStringLiteral("300"));
 
     archiveModel_ = new DepositTableModel(
-        {QStringLiteral("#"), QStringLiteral("ID"), QStringLiteral("Ügyfél"), QStringLiteral("Dátum"),
-         QStringLiteral("Összeg"), QStringLiteral("Státusz"), QStringLiteral("B#"),
-         QStringLiteral("Bank"), QStringLiteral("Importálva"), QStringLiteral("CSV Rekord"),
-         QStringLiteral("File neve")},
+        {QStringLiteral("#"), QStringLiteral("ID"), QStringLiteral("Ügyfél"),
+         QStringLiteral("Dátum"), QStringLiteral("Összeg"), QStringLiteral("Státusz"),
+         QStringLiteral("B#"), QStringLiteral("Bank"), QStringLiteral("Importálva"),
+         QStringLiteral("CSV Rekord"), QStringLiteral("File neve")},
         6, this);
     archiveGrid_ = new QTableView(page);
     archiveGrid_->setObjectName(QStringLiteral("Grid_ArchiveBankDepositsTable"));
@@ -100,7 +99,8 @@ QWidget *CsopBefizNew::buildArchivePage()
 
     for (QLineEdit *e : {aCustId_, aName_, aCity_, aStreet_, aHouse_, aId_, aAmount_, aMax_})
         connect(e, &QLineEdit::textChanged, this, &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
-    connect(aStatus_, &QComboBox::currentIndexChanged, this, &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
+    connect(aStatus_, &QComboBox::currentIndexChanged, this,
+            &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
     for (QDateEdit *d : {aFrom_, aTo_})
         connect(d, &QDateEdit::dateChanged, this, &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
     connect(archiveGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -111,16 +111,14 @@ QWidget *CsopBefizNew::buildArchivePage()
     });
     connect(renew_, &QPushButton::clicked, this, [this] {
         const int r = archiveGrid_->currentIndex().row();
-        if (r < 0 || r >= archiveRows_.size())
-            return;
+        if (r < 0 || r >= archiveRows_.size()) return;
         payments::renewParkedDeposit(ctx_, archiveRows_.at(r).at(0));
         GRID_FILLARCHIVDEPOSITS();
     });
     return page;
 }
 
-void CsopBefizNew::GRID_FILLARCHIVDEPOSITS()
-{
+void CsopBefizNew::GRID_FILLARCHIVDEPOSITS() {
     payments::ArchiveFilter f;
     f.subId = aCustId_->text();
     f.name = aName_->text();
@@ -140,19 +138,16 @@ void CsopBefizNew::GRID_FILLARCHIVDEPOSITS()
     }
     archiveRows_ = l.rows;
     archiveModel_->reset(
-        int(archiveRows_.size()),
-        [this](int r, int c) { return archiveRows_.at(r).value(c - 1); },
+        int(archiveRows_.size()), [this](int r, int c) { return archiveRows_.at(r).value(c - 1); },
         [this](int r) { return archiveRows_.at(r).value(5); });
     aCsvRecord_->clear();
     aDetail_->clear();
     renew_->hide();
 }
 
-void CsopBefizNew::archiveRowSelected()
-{
+void CsopBefizNew::archiveRowSelected() {
     const int r = archiveGrid_->currentIndex().row();
-    if (r < 0 || r >= archiveRows_.size())
-        return;
+    if (r < 0 || r >= archiveRows_.size()) return;
     const QStringList &row = archiveRows_.at(r);
     aCsvRecord_->setText(row.at(9));
     aDetail_->setText(payments::archiveRejectionText(row.at(5)));

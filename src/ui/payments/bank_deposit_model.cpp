@@ -2,8 +2,7 @@
 
 namespace ktv::ui {
 
-DepositColours depositColours(const QString &status, int row)
-{
+DepositColours depositColours(const QString &status, int row) {
     DepositColours c;
     const QColor darkRed(139, 0, 0), darkBlue(0, 0, 139), lightRed(255, 182, 182),
         lightGrey(230, 230, 230), lightYellow(255, 255, 170), green(0, 128, 0);
@@ -37,12 +36,9 @@ DepositColours depositColours(const QString &status, int row)
 }
 
 DepositTableModel::DepositTableModel(QStringList headers, int statusColumn, QObject *parent)
-    : QAbstractTableModel(parent), headers_(std::move(headers)), statusColumn_(statusColumn)
-{
-}
+    : QAbstractTableModel(parent), headers_(std::move(headers)), statusColumn_(statusColumn) {}
 
-void DepositTableModel::reset(int count, Cells cells, Status status)
-{
+void DepositTableModel::reset(int count, Cells cells, Status status) {
     beginResetModel();
     count_ = count;
     cells_ = std::move(cells);
@@ -50,44 +46,34 @@ void DepositTableModel::reset(int count, Cells cells, Status status)
     endResetModel();
 }
 
-void DepositTableModel::rowChanged(int row)
-{
-    if (row >= 0 && row < count_)
-        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+void DepositTableModel::rowChanged(int row) {
+    if (row >= 0 && row < count_) Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-int DepositTableModel::rowCount(const QModelIndex &parent) const
-{
+int DepositTableModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : count_;
 }
 
-int DepositTableModel::columnCount(const QModelIndex &parent) const
-{
+int DepositTableModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(headers_.size());
 }
 
-QVariant DepositTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || !cells_)
-        return {};
+QVariant DepositTableModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || !cells_) return {};
     const int col = index.column() + 1; // 1-based, as the list's columns are numbered
-    if (role == Qt::DisplayRole)
-        return cells_(index.row(), col);
-    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
-        return {};
-    const DepositColours c = depositColours(status_ ? status_(index.row()) : QString(), index.row());
+    if (role == Qt::DisplayRole) return cells_(index.row(), col);
+    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole) return {};
+    const DepositColours c =
+        depositColours(status_ ? status_(index.row()) : QString(), index.row());
     const bool back = role == Qt::BackgroundRole;
     if (col == statusColumn_ && c.statusBackground.isValid())
         return back ? c.statusBackground : c.statusText;
-    if (col >= 2 && col <= 5)
-        return back ? c.background : c.text;
+    if (col >= 2 && col <= 5) return back ? c.background : c.text;
     return {};
 }
 
-QVariant DepositTableModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o == Qt::Horizontal && role == Qt::DisplayRole)
-        return headers_.value(section);
+QVariant DepositTableModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole) return headers_.value(section);
     return {};
 }
 

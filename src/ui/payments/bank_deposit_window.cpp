@@ -30,15 +30,13 @@ namespace ktv::ui {
 
 namespace {
 
-QLabel *label(const QString &text, const char *name, QWidget *parent)
-{
+QLabel *label(const QString &text, const char *name, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     return l;
 }
 
-QTableWidget *table(const char *name, const QStringList &headers, QWidget *parent)
-{
+QTableWidget *table(const char *name, const QStringList &headers, QWidget *parent) {
     auto *g = new QTableWidget(0, int(headers.size()), parent);
     g->setObjectName(QLatin1String(name));
     g->setHorizontalHeaderLabels(headers);
@@ -50,28 +48,28 @@ QTableWidget *table(const char *name, const QStringList &headers, QWidget *paren
     return g;
 }
 
-const QStringList &monthNames()
-{
+const QStringList &monthNames() {
     static const QStringList names{
-        QStringLiteral("Január"),    QStringLiteral("Február"), QStringLiteral("Március"),
-        QStringLiteral("Április"),   QStringLiteral("Május"),   QStringLiteral("Június"),
-        QStringLiteral("Július"),    QStringLiteral("Augusztus"), QStringLiteral("Szeptember"),
-        QStringLiteral("Október"),   QStringLiteral("November"), QStringLiteral("December")};
+        QStringLiteral("Január"),  QStringLiteral("Február"),   QStringLiteral("Március"),
+        QStringLiteral("Április"), QStringLiteral("Május"),     QStringLiteral("Június"),
+        QStringLiteral("Július"),  QStringLiteral("Augusztus"), QStringLiteral("Szeptember"),
+        QStringLiteral("Október"), QStringLiteral("November"),  QStringLiteral("December")};
     return names;
 }
 
 } // namespace
 
 CsopBefizNew::CsopBefizNew(Context &ctx, const QString &subId, QWidget *parent)
-    : QDialog(parent), ctx_(ctx), subId_(subId.trimmed())
-{
+    : QDialog(parent), ctx_(ctx), subId_(subId.trimmed()) {
     ctx_.dialogs().wait(QStringLiteral("Adatok begyűjtése folyamatban..."));
     list_.busy = true;
     setObjectName(QStringLiteral("CsopBefizNew"));
     setWindowTitle(QStringLiteral("Banki befizetések automatikus beolvasása, feldolgozása"));
     setModal(true);
     resize(1200, 760);
-    showDetails = [this](int channel, const QString &line) { WIN_STMDETAILS(ctx_, channel, line, this); };
+    showDetails = [this](int channel, const QString &line) {
+        WIN_STMDETAILS(ctx_, channel, line, this);
+    };
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Tab_1"));
@@ -81,8 +79,7 @@ CsopBefizNew::CsopBefizNew(Context &ctx, const QString &subId, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(tabs_);
 
-    if (!payments::authorisationFiles(ctx_).isEmpty())
-        directdebit::UGIROUGYFELNEW(ctx_);
+    if (!payments::authorisationFiles(ctx_).isEmpty()) directdebit::UGIROUGYFELNEW(ctx_);
     payinOk_->hide();
     payinNo_->hide();
 
@@ -103,8 +100,7 @@ CsopBefizNew::CsopBefizNew(Context &ctx, const QString &subId, QWidget *parent)
         for (QLineEdit *box : {subIdBox_, nameBox_, cityBox_, streetBox_, houseBox_})
             box->setEnabled(false);
         runCustomerSearch();
-        if (customers_->rowCount() > 0)
-            customers_->selectRow(0);
+        if (customers_->rowCount() > 0) customers_->selectRow(0);
     }
     parameterCustId_->setText(subId_);
     save_->setEnabled(false);
@@ -126,8 +122,7 @@ CsopBefizNew::CsopBefizNew(Context &ctx, const QString &subId, QWidget *parent)
 
 CsopBefizNew::~CsopBefizNew() = default;
 
-QWidget *CsopBefizNew::buildImportPage()
-{
+QWidget *CsopBefizNew::buildImportPage() {
     auto *page = new QWidget(this);
     auto *lay = new QVBoxLayout(page);
     auto *title = label(QStringLiteral("Importálandó CSV file-ok a BANK és UGIRO könyvtárból"),
@@ -137,9 +132,9 @@ QWidget *CsopBefizNew::buildImportPage()
     title->setFont(bold);
     lay->addWidget(title);
     lay->addWidget(label(QStringLiteral("Új CSV fileok listája:"), "Label_1", page));
-    fileGrid_ = table("Grid_FileList",
-                      {QStringLiteral("File neve(k)"), QStringLiteral("Bank"), QStringLiteral("Dátum")},
-                      page);
+    fileGrid_ = table(
+        "Grid_FileList",
+        {QStringLiteral("File neve(k)"), QStringLiteral("Bank"), QStringLiteral("Dátum")}, page);
     fileGrid_->setColumnWidth(0, 420);
     fileGrid_->setColumnWidth(1, 180);
     fileGrid_->setColumnWidth(2, 100);
@@ -184,17 +179,16 @@ QWidget *CsopBefizNew::buildImportPage()
     sumMonth_->setFont(bold);
     pick->addWidget(sumMonth_);
     lay->addLayout(pick);
-    totalsGrid_ = table("Grid_CheckBankDeposits",
-                        {QStringLiteral("Dátum"), QStringLiteral("Nap"), QStringLiteral("Kerla"),
-                         QStringLiteral("Mohács"), QStringLiteral("Mecsek"), QStringLiteral("Borota"),
-                         QStringLiteral("B. TKSZ Ugiro"), QStringLiteral("OTP"),
-                         QStringLiteral("OTP Ugiro")},
-                        page);
+    totalsGrid_ =
+        table("Grid_CheckBankDeposits",
+              {QStringLiteral("Dátum"), QStringLiteral("Nap"), QStringLiteral("Kerla"),
+               QStringLiteral("Mohács"), QStringLiteral("Mecsek"), QStringLiteral("Borota"),
+               QStringLiteral("B. TKSZ Ugiro"), QStringLiteral("OTP"), QStringLiteral("OTP Ugiro")},
+              page);
     lay->addWidget(totalsGrid_, 3);
 
     connect(fileGrid_, &QTableWidget::currentCellChanged, this, [this](int r) {
-        if (r < 0 || r >= files_.size())
-            return;
+        if (r < 0 || r >= files_.size()) return;
         const payments::BankChannel *ch = payments::channelByName(files_.at(r).channel);
         const QSignalBlocker quiet(fizTip_);
         fizTip_->setCurrentIndex(ch ? ch->id - 1 : -1);
@@ -203,13 +197,13 @@ QWidget *CsopBefizNew::buildImportPage()
     connect(set, &QPushButton::clicked, this, [this] { setFileChannel(fizTip_->currentIndex()); });
     connect(importButton_, &QPushButton::clicked, this, &CsopBefizNew::ACTION_IMPORTCSV);
     connect(year_, &QLineEdit::textChanged, this, &CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS);
-    connect(month_, &QComboBox::currentIndexChanged, this, &CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS);
+    connect(month_, &QComboBox::currentIndexChanged, this,
+            &CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS);
     connect(list, &QPushButton::clicked, this, &CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS);
     return page;
 }
 
-void CsopBefizNew::FILLFILELISTGRID()
-{
+void CsopBefizNew::FILLFILELISTGRID() {
     files_ = payments::FILLFILELISTGRID(ctx_);
     fileGrid_->clearContents();
     fileGrid_->setRowCount(int(files_.size()));
@@ -223,23 +217,19 @@ void CsopBefizNew::FILLFILELISTGRID()
             fileGrid_->setItem(r, c, item);
         }
     }
-    if (!files_.isEmpty())
-        fileGrid_->setCurrentCell(0, 0);
+    if (!files_.isEmpty()) fileGrid_->setCurrentCell(0, 0);
 }
 
-void CsopBefizNew::setFileChannel(int comboIndex)
-{
+void CsopBefizNew::setFileChannel(int comboIndex) {
     const int r = fileGrid_->currentRow();
-    if (r < 0 || r >= files_.size())
-        return;
+    if (r < 0 || r >= files_.size()) return;
     // The entry's position is the channel id; entries that are no import channel clear it.
     const payments::BankChannel *ch = payments::channelById(comboIndex + 1);
     files_[r].channel = ch ? ch->name : QString();
     fileGrid_->item(r, 1)->setText(files_.at(r).channel);
 }
 
-void CsopBefizNew::ACTION_IMPORTCSV()
-{
+void CsopBefizNew::ACTION_IMPORTCSV() {
     list_.busy = true;
     importProgress_->setValue(0);
     importProgress_->show();
@@ -264,12 +254,10 @@ void CsopBefizNew::ACTION_IMPORTCSV()
     tabs_->setCurrentIndex(1);
 }
 
-void CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS()
-{
+void CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS() {
     const payments::MonthTotals t =
         payments::GRIDFILL_CHECKBANKDEPOSITS(ctx_, year_->text(), month_->currentIndex() + 1);
-    if (!t.filled)
-        return;
+    if (!t.filled) return;
     totalsGrid_->clearContents();
     totalsGrid_->setRowCount(int(t.rows.size()));
     for (int r = 0; r < t.rows.size(); ++r) {
@@ -277,8 +265,7 @@ void CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS()
         const QStringList cells = QStringList{d.date, d.weekday} + d.sums;
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
-            if (c >= 2)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (d.saturday)
                 item->setBackground(QColor(220, 220, 220));
             else if (d.sunday)
@@ -289,8 +276,7 @@ void CsopBefizNew::GRIDFILL_CHECKBANKDEPOSITS()
     sumMonth_->setText(t.grandTotal);
 }
 
-void CsopBefizNew::tabChanged(int index)
-{
+void CsopBefizNew::tabChanged(int index) {
     if (index == 0) {
         FILLFILELISTGRID();
         GRIDFILL_CHECKBANKDEPOSITS();
@@ -299,8 +285,7 @@ void CsopBefizNew::tabChanged(int index)
     }
 }
 
-void CsopBefizNew::closeEvent(QCloseEvent *e)
-{
+void CsopBefizNew::closeEvent(QCloseEvent *e) {
     if (!closing_) {
         if (!payments::ONCLICK_WINDOWCLOSE(ctx_, list_, [this] { SAVENEWBANKDEPOSITS(); })) {
             e->ignore();
@@ -312,8 +297,7 @@ void CsopBefizNew::closeEvent(QCloseEvent *e)
 }
 
 // Esc and the window's own close both go through the close routine.
-void CsopBefizNew::reject()
-{
+void CsopBefizNew::reject() {
     if (closing_)
         QDialog::reject();
     else
@@ -321,8 +305,7 @@ void CsopBefizNew::reject()
 }
 
 void CSOPBEFIZNEW(Context &ctx, QWidget *parent, const QString &subId,
-                  const std::function<void()> &refreshDesk)
-{
+                  const std::function<void()> &refreshDesk) {
     CsopBefizNew w(ctx, subId, parent);
     w.refreshDesk = refreshDesk;
     w.exec();

@@ -28,8 +28,7 @@ namespace ktv::ui {
 
 namespace {
 
-QTableWidget *smallTable(const char *name, const QStringList &headers, QWidget *parent)
-{
+QTableWidget *smallTable(const char *name, const QStringList &headers, QWidget *parent) {
     auto *g = new QTableWidget(0, int(headers.size()), parent);
     g->setObjectName(QLatin1String(name));
     g->setHorizontalHeaderLabels(headers);
@@ -42,22 +41,19 @@ QTableWidget *smallTable(const char *name, const QStringList &headers, QWidget *
     return g;
 }
 
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
+QPushButton *button(const QString &text, const char *name, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }
 
-QLineEdit *box(const char *name, QWidget *parent)
-{
+QLineEdit *box(const char *name, QWidget *parent) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
 }
 
-QDateEdit *dateBox(const char *name, const QDate &d, QWidget *parent)
-{
+QDateEdit *dateBox(const char *name, const QDate &d, QWidget *parent) {
     auto *e = new QDateEdit(d, parent);
     e->setObjectName(QLatin1String(name));
     e->setCalendarPopup(true);
@@ -65,8 +61,7 @@ QDateEdit *dateBox(const char *name, const QDate &d, QWidget *parent)
     return e;
 }
 
-void fillTable(QTableWidget *g, const QList<QStringList> &rows)
-{
+void fillTable(QTableWidget *g, const QList<QStringList> &rows) {
     g->clearContents();
     g->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
@@ -76,8 +71,7 @@ void fillTable(QTableWidget *g, const QList<QStringList> &rows)
 
 } // namespace
 
-QWidget *CsopBefizNew::buildWorkPage()
-{
+QWidget *CsopBefizNew::buildWorkPage() {
     auto *page = new QWidget(this);
     auto *lay = new QVBoxLayout(page);
 
@@ -97,9 +91,10 @@ QWidget *CsopBefizNew::buildWorkPage()
     parameterCustId_->hide();
 
     workModel_ = new DepositTableModel(
-        {QStringLiteral("#"), QStringLiteral("ID"), QStringLiteral("Ügyfél"), QStringLiteral("Összeg"),
-         QStringLiteral("Dátum"), QStringLiteral("Státusz"), QStringLiteral("B#"),
-         QStringLiteral("Bank"), QStringLiteral("Importálva"), QStringLiteral("CSV Rekord...")},
+        {QStringLiteral("#"), QStringLiteral("ID"), QStringLiteral("Ügyfél"),
+         QStringLiteral("Összeg"), QStringLiteral("Dátum"), QStringLiteral("Státusz"),
+         QStringLiteral("B#"), QStringLiteral("Bank"), QStringLiteral("Importálva"),
+         QStringLiteral("CSV Rekord...")},
         6, this);
     workGrid_ = new QTableView(page);
     workGrid_->setObjectName(QStringLiteral("Grid_BankDepositsTable"));
@@ -204,21 +199,22 @@ QWidget *CsopBefizNew::buildWorkPage()
     billRow->addStretch();
     billRow->addWidget(overwrite_);
     right->addLayout(billRow);
-    customers_ = smallTable("Grid_Customers", {QStringLiteral("ID"), QStringLiteral("Név, cím")}, page);
+    customers_ =
+        smallTable("Grid_Customers", {QStringLiteral("ID"), QStringLiteral("Név, cím")}, page);
     customers_->setColumnWidth(0, 60);
     right->addWidget(customers_, 2);
     auto *hist = new QHBoxLayout;
     auto *billsBox = new QVBoxLayout;
     billsBox->addWidget(new QLabel(QStringLiteral("Keresett ügyfél szla-k:"), page));
-    bills_ = smallTable("Grid_Bills",
-                        {QStringLiteral("Dátum"), QStringLiteral("Számlaszám"), QStringLiteral("Összeg")},
-                        page);
+    bills_ = smallTable(
+        "Grid_Bills",
+        {QStringLiteral("Dátum"), QStringLiteral("Számlaszám"), QStringLiteral("Összeg")}, page);
     billsBox->addWidget(bills_);
     auto *payBox = new QVBoxLayout;
     payBox->addWidget(new QLabel(QStringLiteral("Kikeresett ügyfél befizetései:"), page));
-    history_ = smallTable("Grid_DepositHistory",
-                          {QStringLiteral("Dátum"), QStringLiteral("Összeg"), QStringLiteral("Megj")},
-                          page);
+    history_ = smallTable(
+        "Grid_DepositHistory",
+        {QStringLiteral("Dátum"), QStringLiteral("Összeg"), QStringLiteral("Megj")}, page);
     payBox->addWidget(history_);
     hist->addLayout(billsBox);
     hist->addLayout(payBox);
@@ -236,12 +232,12 @@ QWidget *CsopBefizNew::buildWorkPage()
     connect(pause, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(11); });
     connect(setDate, &QPushButton::clicked, this, [this] {
         const int r = currentDepositRow();
-        if (r < 0)
-            return;
+        if (r < 0) return;
         payments::setRowDate(list_.rows[r], picked_->date());
         workModel_->rowChanged(r);
     });
-    connect(picked_, &QDateEdit::dateChanged, this, [this](const QDate &d) { list_.pickedDate = d; });
+    connect(picked_, &QDateEdit::dateChanged, this,
+            [this](const QDate &d) { list_.pickedDate = d; });
     connect(payinOk_, &QPushButton::clicked, this, [this] {
         const int r = currentDepositRow();
         if (r >= 0 && payments::ONCLICK_ALREADYPAYEDBUT_OK(ctx_, list_.rows[r]))
@@ -262,34 +258,28 @@ QWidget *CsopBefizNew::buildWorkPage()
     connect(customers_, &QTableWidget::currentCellChanged, this,
             [this](int r) { selectCustomerRow(r); });
     connect(archive_, &QCheckBox::toggled, this, [this] {
-        if (hasCustomer())
-            fillHistory(selectedCustomerId());
+        if (hasCustomer()) fillHistory(selectedCustomerId());
     });
     for (QDateEdit *d : {parkedFrom_, parkedTo_})
         connect(d, &QDateEdit::dateChanged, this, [this] {
-            if (list_.mode == payments::WorkListMode::Parked)
-                GRIDFILL_BANKDEPOSITSTABLE();
+            if (list_.mode == payments::WorkListMode::Parked) GRIDFILL_BANKDEPOSITSTABLE();
         });
     return page;
 }
 
-int CsopBefizNew::currentDepositRow() const
-{
+int CsopBefizNew::currentDepositRow() const {
     const QModelIndex i = workGrid_->currentIndex();
     return i.isValid() && i.row() < list_.rows.size() ? i.row() : -1;
 }
 
-void CsopBefizNew::fillWorkGrid()
-{
+void CsopBefizNew::fillWorkGrid() {
     workModel_->reset(
-        int(list_.rows.size()),
-        [this](int r, int c) { return list_.rows.at(r).cell(c); },
+        int(list_.rows.size()), [this](int r, int c) { return list_.rows.at(r).cell(c); },
         [this](int r) { return list_.rows.at(r).status; });
     updateRefreshButton();
 }
 
-void CsopBefizNew::GRIDFILL_BANKDEPOSITSTABLE()
-{
+void CsopBefizNew::GRIDFILL_BANKDEPOSITSTABLE() {
     workGrid_->setEnabled(false);
     list_.pickedDate = picked_->date();
     list_.parkedFrom = parkedFrom_->date();
@@ -307,14 +297,12 @@ void CsopBefizNew::GRIDFILL_BANKDEPOSITSTABLE()
     workGrid_->setEnabled(true);
 }
 
-void CsopBefizNew::selectDepositRow(int row)
-{
+void CsopBefizNew::selectDepositRow(int row) {
     workGrid_->setCurrentIndex(workModel_->index(row, 0));
     workGrid_->selectRow(row);
 }
 
-void CsopBefizNew::selectedRowChanged(int row)
-{
+void CsopBefizNew::selectedRowChanged(int row) {
     if (row < 0 || row >= list_.rows.size()) {
         csvRecord_->clear();
         customer_->clear();
@@ -353,11 +341,9 @@ void CsopBefizNew::selectedRowChanged(int row)
     showRowControls();
 }
 
-void CsopBefizNew::depositRowChanged()
-{
+void CsopBefizNew::depositRowChanged() {
     const int r = currentDepositRow();
-    if (r < 0)
-        return;
+    if (r < 0) return;
     workModel_->rowChanged(r);
     customer_->setText(list_.rows.at(r).subText);
     {
@@ -368,8 +354,7 @@ void CsopBefizNew::depositRowChanged()
     updateRefreshButton();
 }
 
-void CsopBefizNew::showRowControls()
-{
+void CsopBefizNew::showRowControls() {
     const int r = currentDepositRow();
     const QString status = r >= 0 ? list_.rows.at(r).status : QString();
     const bool paid = payments::alreadyPaidButtonsShown(status);
@@ -378,43 +363,36 @@ void CsopBefizNew::showRowControls()
     overwrite_->setVisible(r >= 0 && hasCustomer() && payments::overwriteShownForRow(status));
 }
 
-void CsopBefizNew::updateRefreshButton()
-{
+void CsopBefizNew::updateRefreshButton() {
     bool manual = false;
     for (const payments::DepositRow &r : list_.rows)
         manual = manual || r.status == QLatin1String("manual");
     refresh_->setVisible(!manual);
 }
 
-void CsopBefizNew::ONCHANGE_COMBO_STATUS(int entry)
-{
+void CsopBefizNew::ONCHANGE_COMBO_STATUS(int entry) {
     const int r = currentDepositRow();
-    if (r < 0)
-        return;
+    if (r < 0) return;
     payments::ONCHANGE_COMBO_STATUS(list_.rows[r], entry);
     depositRowChanged();
 }
 
-bool CsopBefizNew::hasCustomer() const
-{
+bool CsopBefizNew::hasCustomer() const {
     const int r = customers_->currentRow();
     return r >= 0 && customers_->selectionModel()->isRowSelected(r, QModelIndex());
 }
 
-QString CsopBefizNew::selectedCustomerId() const
-{
+QString CsopBefizNew::selectedCustomerId() const {
     const QTableWidgetItem *i = customers_->item(customers_->currentRow(), 0);
     return i ? i->text() : QString();
 }
 
-QString CsopBefizNew::selectedCustomerText() const
-{
+QString CsopBefizNew::selectedCustomerText() const {
     const QTableWidgetItem *i = customers_->item(customers_->currentRow(), 1);
     return i ? i->text() : QString();
 }
 
-void CsopBefizNew::clearCustomerGrids()
-{
+void CsopBefizNew::clearCustomerGrids() {
     for (QTableWidget *g : {customers_, bills_, history_}) {
         g->clearContents();
         g->setRowCount(0);
@@ -422,8 +400,7 @@ void CsopBefizNew::clearCustomerGrids()
     showRowControls();
 }
 
-void CsopBefizNew::runCustomerSearch()
-{
+void CsopBefizNew::runCustomerSearch() {
     payments::CustomerSearch s;
     s.id = subIdBox_->text();
     s.name = nameBox_->text();
@@ -444,8 +421,7 @@ void CsopBefizNew::runCustomerSearch()
     showRowControls();
 }
 
-void CsopBefizNew::runInvoiceSearch()
-{
+void CsopBefizNew::runInvoiceSearch() {
     const QString number = billBox_->text();
     if (number.trimmed().size() < 6) {
         clearCustomerGrids();
@@ -460,41 +436,36 @@ void CsopBefizNew::runInvoiceSearch()
     showRowControls();
 }
 
-void CsopBefizNew::selectCustomerRow(int row)
-{
-    if (row < 0 || row >= customers_->rowCount())
-        return;
-    if (customers_->currentRow() != row)
-        customers_->selectRow(row);
+void CsopBefizNew::selectCustomerRow(int row) {
+    if (row < 0 || row >= customers_->rowCount()) return;
+    if (customers_->currentRow() != row) customers_->selectRow(row);
     fillHistory(selectedCustomerId());
     const int r = currentDepositRow();
     overwrite_->setVisible(r >= 0 && payments::overwriteShownForCustomer(list_.rows.at(r).status));
 }
 
-void CsopBefizNew::fillHistory(const QString &subId)
-{
+void CsopBefizNew::fillHistory(const QString &subId) {
     QList<QStringList> bills, pays;
-    for (const payments::HistoryLine &l : payments::customerInvoices(ctx_, subId, archive_->isChecked()))
+    for (const payments::HistoryLine &l :
+         payments::customerInvoices(ctx_, subId, archive_->isChecked()))
         bills.append({l.date, l.number, l.amount});
-    for (const payments::HistoryLine &l : payments::customerPayments(ctx_, subId, archive_->isChecked()))
+    for (const payments::HistoryLine &l :
+         payments::customerPayments(ctx_, subId, archive_->isChecked()))
         pays.append({l.date, l.amount, l.note});
     fillTable(bills_, bills);
     fillTable(history_, pays);
 }
 
-void CsopBefizNew::ONCLICK_OVERWRITEDEPOSITGRIDRECORD()
-{
+void CsopBefizNew::ONCLICK_OVERWRITEDEPOSITGRIDRECORD() {
     const int r = currentDepositRow();
-    if (r < 0 || !hasCustomer())
-        return;
+    if (r < 0 || !hasCustomer()) return;
     if (payments::ONCLICK_OVERWRITEDEPOSITGRIDRECORD(ctx_, list_.rows[r], selectedCustomerId(),
                                                      selectedCustomerText()) ==
         payments::AssignResult::Done)
         depositRowChanged();
 }
 
-void CsopBefizNew::SAVENEWBANKDEPOSITS()
-{
+void CsopBefizNew::SAVENEWBANKDEPOSITS() {
     save_->setEnabled(false);
     workGrid_->setEnabled(false);
     saveProgress_->setValue(0);
@@ -512,11 +483,9 @@ void CsopBefizNew::SAVENEWBANKDEPOSITS()
         return;
     }
     fillWorkGrid();
-    if (!list_.rows.isEmpty())
-        selectDepositRow(0);
+    if (!list_.rows.isEmpty()) selectDepositRow(0);
     GRIDFILL_CHECKBANKDEPOSITS();
-    if (refreshDesk)
-        refreshDesk();
+    if (refreshDesk) refreshDesk();
     // Saved once: the next save comes after a fresh look at the list ("Lista frissítés").
     save_->setEnabled(false);
 }
