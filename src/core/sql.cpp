@@ -102,7 +102,7 @@ static const QRegularExpression &secretLiteral()
 {
     static const QRegularExpression re(
         QStringLiteral(
-            "((?:sha512|password|jelszo)\\s*=\\s*|IDENTIFIED\\s+BY\\s+)'((?:[^'\\\\]|\\\\.)*)'"),
+            "((?:sha512|password|jelszo)`?\\s*=\\s*|IDENTIFIED\\s+BY\\s+)'((?:[^'\\\\]|\\\\.)*)'"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -443,9 +443,13 @@ static bool deleteAfterQuestion(Context &ctx, const QString &table, const QStrin
     if (!ctx.dialogs().ask(QStringLiteral("Törlöd: ") + id.trimmed() + QStringLiteral("  ") +
                            label.trimmed() + questionEnd))
         return false;
-    SQL(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +
-                 QStringLiteral(" = ") + sqlStr(id.trimmed()));
-    return !ctx.st.LSQLERROR;
+    Result r = SQL(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
+                            keyColumn + QStringLiteral(" = ") + sqlStr(id.trimmed()));
+    if (r.error()) {
+        reportFailure(ctx, QStringLiteral("A törlés nem sikerült: ") + r.errorText());
+        return false;
+    }
+    return true;
 }
 
 bool DELETE_RECORD(Context &ctx, const QString &table, const QString &id, const QString &label)

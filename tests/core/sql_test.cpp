@@ -3,6 +3,7 @@
 #include "core/password_hash.h"
 #include "core/session.h"
 #include "core/sql.h"
+#include "core/sql_browse.h"
 #include "core/sql_literal.h"
 #include "support/test_db.h"
 
@@ -402,4 +403,32 @@ TEST(Sql, FailingPasswordUpdateLeavesNoHashInAnyLogOrMessage)
         }
     }
     EXPECT_GE(files, 2); // selvio_error.log and sql.log
+}
+
+// A delete the server refuses keeps the row (so the grid keeps it too) and is reported; the
+// table browser's status text never echoes a password typed into a cell.
+TEST(Sql, RefusedDeleteIsReportedAndTheBrowserShowsEditsMasked)
+{
+    TestEnv env(QStringLiteral("delbr"));
+    createCoreTables(env);
+    Context &ctx = *env.ctx;
+    env.db.exec(QStringLiteral(
+        "INSERT INTO kinds (id, name) VALUES (1, 'a');"
+        "CREATE TRIGGER kinds_keep BEFORE DELETE ON kinds FOR EACH ROW SIGNAL SQLSTATE '45000' "
+        "SET MESSAGE_TEXT = 'marad';"
+        "CREATE TABLE creds (Id INT PRIMARY KEY, jelszo VARCHAR(20)); INSERT INTO creds VALUES "
+        "(1, '')"));
+    env.dialogs.queueAnswer(true);
+    EXPECT_FALSE(DELETE_RECORD(ctx, QStringLiteral("kinds"), QStringLiteral("1"),
+                               QStringLiteral("a")));
+    EXPECT_EQ(env.dialogs.messages(), QStringList{QStringLiteral("A törlés nem sikerült: marad")});
+    EXPECT_EQ(SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM kinds")).row(1).value(1).integer(), 1);
+
+    const QString shown = browseSaveCell(ctx, QStringLiteral("creds"), QStringLiteral("jelszo"),
+                                         QStringLiteral("Titok123"), QStringLiteral("1"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Titok123"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("UPDATE creds SET ")));
+    EXPECT_EQ(SQL(ctx, QStringLiteral("SELECT jelszo FROM creds")).row(1).str(QStringLiteral("jelszo"))
+                  .trimmed(),
+              QStringLiteral("Titok123"));
 }
