@@ -60,6 +60,7 @@ static QList<Command> commands()
     addDemoCommands(out);
     addUserCommands(out);
     addPrintCommands(out);
+    addMiddlewareCommands(out);
     return out;
 }
 

@@ -109,11 +109,12 @@ const ProductDef kProducts[] = {
     {13, 4, "Csevely csomag", "61.10.11", 27, "hó", 3490, 1, "CSEVELY"},
     {14, 3, "Bekapcsolási díj", "43.21.10", 27, "db", 5000, 1, ""},
     {15, 5, "Kábelmodem bérleti díj", "77.39.19", 27, "hó", 500, 1, ""},
-    {16, 9, "HD alapcsomag", "61.10.53", 27, "hó", 990, 1, "HD_ALAP"},
-    {17, 9, "Plusz HD csomag 1", "61.10.53", 27, "hó", 1490, 1, "PLUSZ_HD1"},
-    {18, 9, "Plusz HD csomag 2", "61.10.53", 27, "hó", 1990, 1, "PLUSZ_HD2"},
-    {19, 9, "Filmcsomag", "61.10.53", 27, "hó", 2490, 1, "FILM"},
-    {20, 9, "Sportcsomag", "61.10.53", 27, "hó", 1990, 1, "SPORT"},
+    // Digital packages carry the middleware's numeric product id.
+    {16, 9, "HD alapcsomag", "61.10.53", 27, "hó", 990, 1, "1001"},
+    {17, 9, "Plusz HD csomag 1", "61.10.53", 27, "hó", 1490, 1, "1002"},
+    {18, 9, "Plusz HD csomag 2", "61.10.53", 27, "hó", 1990, 1, "1003"},
+    {19, 9, "Filmcsomag", "61.10.53", 27, "hó", 2490, 1, "1004"},
+    {20, 9, "Sportcsomag", "61.10.53", 27, "hó", 1990, 1, "1005"},
     {21, 8, "Duó akció (TV + internet)", "61.10.53", 27, "hó", 0, 1, ""},
     {22, 8, "Trió akció (TV + internet + telefon)", "61.10.53", 27, "hó", 0, 1, ""},
     {23, 8, "Net + telefon akció", "64.20.18", 27, "hó", 0, 1, ""},
@@ -311,7 +312,8 @@ private:
                  bool loyalty);
     void addPhoneLine(ServiceRows &rows, const Sub &s, const Loc &l, int product,
                       const QDate &start, const QDate &end);
-    void addDigitalDevices(ServiceRows &rows, const Sub &s, const Loc &l, const QDate &start);
+    void addDigitalDevices(ServiceRows &rows, const Sub &s, const Loc &l, const QDate &start,
+                           int extraPackage);
     void addStock(ServiceRows &rows);
     QString newNumber(const QString &area);
     QString mac();
@@ -453,10 +455,13 @@ bool DemoBuilder::insertReferenceData()
             S("0"), S("0")});
     dt.add({I(2), S("Arris VIP1113"), S("Set-top box"), S("0"), S("1"), S("0"), S("1"), S("0"),
             S("0"), S("1")});
-    dt.add({I(3), S("Conax kártya"), S("Smart kártya"), S("0"), S("0"), S("0"), S("0"), S("0"),
+    dt.add({I(3), S("SMiT CAM modul"), S("CAM modul"), S("0"), S("0"), S("0"), S("0"), S("0"),
             S("0"), S("0")});
     dt.add({I(4), S("Technicolor TC7200"), S("Kábelmodem"), S("0"), S("0"), S("0"), S("0"), S("0"),
             S("1"), S("1")});
+    // Type 5 is the smart card: the only device the middleware handles.
+    dt.add({I(5), S("Conax kártya"), S("Smart kártya"), S("0"), S("0"), S("0"), S("0"), S("0"),
+            S("0"), S("0")});
     // Each reference table must go in whole: later rows point at them.
     return flushAll({&kt, &ci, &st, &bk, &pr, &ak, &pd, &pdet, &dt});
 }
@@ -729,9 +734,10 @@ void DemoBuilder::addLocationServices(ServiceRows &rows, const Sub &s, const Loc
         addRate(rows, l, 23, start, end, true);
     if (digital) {
         addRate(rows, l, 16, start, end, false);
-        if (rnd_.chance(40))
-            addRate(rows, l, 17 + rnd_.below(4), start, end, false);
-        addDigitalDevices(rows, s, l, start);
+        const int extra = rnd_.chance(40) ? 17 + rnd_.below(4) : 0;
+        if (extra)
+            addRate(rows, l, extra, start, end, false);
+        addDigitalDevices(rows, s, l, start, extra);
     }
 }
 
@@ -787,9 +793,10 @@ void DemoBuilder::addPhoneLine(ServiceRows &rows, const Sub &s, const Loc &l, in
          S("")});
 }
 
-// A set-top box and a smart card at the location, its node and the card's authorisation.
+// A set-top box and a smart card at the location, its node and the card's authorisation of
+// each package (the HD base package and the extra one, when there is one).
 void DemoBuilder::addDigitalDevices(ServiceRows &rows, const Sub &s, const Loc &l,
-                                    const QDate &start)
+                                    const QDate &start, int extraPackage)
 {
     const int box = ++digitId_;
     const int card = ++digitId_;
@@ -798,13 +805,16 @@ void DemoBuilder::addDigitalDevices(ServiceRows &rows, const Sub &s, const Loc &
                      S(QStringLiteral("STB%1").arg(box, 9, 10, QLatin1Char('0'))), S(mac()),
                      S(mac()), DT(start, "10:00:00"), DT(bought, "09:00:00"), I(l.id), I(s.id),
                      S("")});
-    rows.digits.add({I(card), I(3), S(QStringLiteral("CX%1").arg(card, 10, 10, QLatin1Char('0'))),
+    rows.digits.add({I(card), I(5), S(QStringLiteral("CX%1").arg(card, 10, 10, QLatin1Char('0'))),
                      S(""), S(""), DT(start, "10:05:00"), DT(bought, "09:00:00"), I(l.id), I(s.id),
                      S(QString::number(rnd_.between(1000, 9999)))});
     rows.nodes.add(
         {I(s.id), I(l.id), S(QStringLiteral("%1").arg(rnd_.next(), 16, 16, QLatin1Char('0')))});
     const bool authorised = s.status == u'A';
-    rows.states.add({I(l.id), I(card), I(16), DT(start, "10:10:00"), S(authorised ? "1" : "0")});
+    for (int package : {16, extraPackage})
+        if (package)
+            rows.states.add(
+                {I(l.id), I(card), I(package), DT(start, "10:10:00"), S(authorised ? "1" : "0")});
 }
 
 // Devices in stock and free numbers of the pool.
@@ -812,17 +822,19 @@ void DemoBuilder::addStock(ServiceRows &rows)
 {
     for (int k = 0; k < std::max(10, opt_.subscribers / 50); ++k) {
         const int id = ++digitId_;
-        const int type = 1 + rnd_.below(4);
+        int type = 1 + rnd_.below(4);
+        if (type == 3)
+            type = 5; // cards rather than CAM modules in stock
         rows.digits.add({I(id), I(type),
                          S(QStringLiteral("%1%2")
-                               .arg(type == 3   ? "CX"
+                               .arg(type == 5   ? "CX"
                                     : type == 4 ? "CM"
                                                 : "STB")
                                .arg(id, 9, 10, QLatin1Char('0'))),
-                         S(type == 3 ? QString() : mac()), S(type == 3 ? QString() : mac()),
+                         S(type == 5 ? QString() : mac()), S(type == 5 ? QString() : mac()),
                          S("0000-00-00 00:00:00"),
                          DT(today_.addDays(-rnd_.between(10, 300)), "09:00:00"), I(0), I(0),
-                         S(type == 3 ? QString::number(rnd_.between(1000, 9999)) : QString())});
+                         S(type == 5 ? QString::number(rnd_.between(1000, 9999)) : QString())});
         const QString number = newNumber(QString::fromUtf8(kCities[rnd_.below(kCityCount)].area));
         rows.phones.add({I(++phoneId_),
                          S(number),

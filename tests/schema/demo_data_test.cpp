@@ -109,6 +109,18 @@ TEST(DemoData, RealisticAndConsistent)
     EXPECT_GT(n("SELECT COUNT(*) FROM rates WHERE huseg > 0"), 0);
     EXPECT_GT(n("SELECT COUNT(*) FROM phones WHERE sub_id > 0"), 0);
     EXPECT_GT(n("SELECT COUNT(*) FROM digits WHERE provlocation_id = 0"), 0);
+    // Digital packages: a middleware product id, and on their locations a smart card (type 5),
+    // a node and one authorization state per package.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM products WHERE csoport = 9 AND NOT ext_package REGEXP "
+                "'^[1-9][0-9]*$'"), 0);
+    EXPECT_GT(n("SELECT COUNT(*) FROM rates r JOIN products p ON p.id = r.product_id "
+                "WHERE p.csoport = 9"), 0);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM rates r JOIN products p ON p.id = r.product_id "
+                "WHERE p.csoport = 9 AND (NOT EXISTS (SELECT 1 FROM digits d WHERE "
+                "d.provlocation_id = r.provlocation_id AND d.digit_type_id = 5) OR NOT EXISTS "
+                "(SELECT 1 FROM digit_nodes n WHERE n.provlocation_id = r.provlocation_id) OR "
+                "(SELECT COUNT(*) FROM digit_states s WHERE s.provlocation_id = "
+                "r.provlocation_id AND s.product_id = r.product_id) <> 1)"), 0);
     EXPECT_GT(n("SELECT COUNT(*) FROM nf_invoices WHERE szlazva IS NULL"), 0);
     // Invoices: headers agree with their lines; payments are "B" rows; counters continue them.
     EXPECT_EQ(n("SELECT COUNT(*) FROM invoiceheaders h WHERE ABS(h.brutto - (SELECT SUM(db*ft) "

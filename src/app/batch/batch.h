@@ -55,5 +55,6 @@ void addSchemaCommands(QList<Command> &out);
 void addDemoCommands(QList<Command> &out);
 void addUserCommands(QList<Command> &out);
 void addPrintCommands(QList<Command> &out);
+void addMiddlewareCommands(QList<Command> &out);
 
 } // namespace ktv::batch

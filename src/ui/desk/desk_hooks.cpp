@@ -2,9 +2,12 @@
 
 #include "core/sql.h"
 #include "core/sql_literal.h"
+#include "desk/tariff_items.h"
 #include "ui/core/list_pickers.h"
+#include "ui/desk/tariff_window.h"
 #include "ui/masterdata/location_window.h"
 #include "ui/masterdata/pickers.h"
+#include "ui/desk/desk_account_hooks.h"
 
 namespace ktv::ui {
 
@@ -73,7 +76,14 @@ DeskHooks defaultDeskHooks()
         HELYTOROL(ctx, treeLine, [&deleted] { deleted = true; });
         return deleted;
     };
+    h.tariffEditor = [](Context &ctx, QWidget *parent, const QString &mode, bool selected) {
+        return DIJFEL(ctx, parent, mode, selected);
+    };
+    h.deleteTariff = [](Context &ctx, QWidget *, const QString &treeLine) {
+        return desk::DIJTOROL(ctx, treeLine);
+    };
     // TELCEGES arrives with the telephone windows.
+    setAccountHooks(h);
     return h;
 }
 

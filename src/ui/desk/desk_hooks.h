@@ -1,6 +1,6 @@
 #pragma once
 // The desk's doors into windows that other parts of the program provide: the code-list
-// pickers, the service-location editor and the exchange's company flag. A window of the desk
+// pickers, the service-location editor, the tariff items and the exchange's company flag. A window of the desk
 // calls a hook only when it is set; an unset hook leaves its button disabled.
 #include "core/context.h"
 
@@ -18,6 +18,14 @@ struct PickedValue {
     QString text; // what the field shows ("7621 Pécs" for a town)
 };
 
+// What the account tab ("Folyószámla") has selected when one of its buttons is pressed.
+struct AccountSelection {
+    QString paymentBiz; // receipt number of the selected payment row ("" for none)
+    QString invoiceBiz; // number of the selected invoice row ("" for none)
+    bool archive = false; // the "Archiv" box is ticked
+};
+using AccountAction = std::function<void(Context &, QWidget *parent, const AccountSelection &)>;
+
 struct DeskHooks {
     // ERTEKBE: kind "FALU" (town), "UTCA" (street), "BANK" or "CIKK" (product, filter =
     // category). nullopt when the pick was cancelled.
@@ -31,11 +39,28 @@ struct DeskHooks {
         locationEditor;
     // HELYTOROL on the selected service-tree line; true when the location was deleted.
     std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteLocation;
+    // DIJFEL: the tariff-item editor, mode "UJ" or the item id. Modal; true when saved.
+    std::function<bool(Context &, QWidget *parent, const QString &mode, bool subscriberSelected)>
+        tariffEditor;
+    // DIJTOROL on the selected service-tree line; true when the item was deleted.
+    std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteTariff;
     // TELCEGES: re-sends the company flag of the subscriber's phone lines to the exchange.
     std::function<void(Context &, const QString &subId)> telCeges;
+
+    // The account tab's buttons; each acts on AKTPARTID and the tab's selection, and the tab
+    // refreshes its lists (FOLYOSZLA) afterwards.
+    AccountAction newInvoice;    // "Új Számla" (UJSZAMLA)
+    AccountAction cancelInvoice; // "Számla storno" (SZLASTORNO)
+    AccountAction newPayment;    // "Új Befizetés" (BEFIZET "UJ")
+    AccountAction openPayment;   // double-click on the payment list (BEFIZET)
+    AccountAction printReceipt;  // "Nyomtat" (BEFIZNYOM)
+    AccountAction toggleReceipt; // "Rontott / Élő" (BIZSTORNO)
+    AccountAction creditInvoice; // "Jóváírás" (JOVAIR)
+    AccountAction balanceNotice; // "Egyenleg közlő" (EKOZLO)
 };
 
-// The hooks available in this build: the master-data pickers and the service-location form.
+// The hooks available in this build: the master-data pickers, the service-location form and
+// the tariff items.
 DeskHooks defaultDeskHooks();
 
 // ERTEKBE: town, street and bank through the master-data pickers; "CIKK" through listPick.

@@ -59,11 +59,11 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
     };
     newLocation_ = mk(QStringLiteral("Új hely"), "Button_UjHely");
     deleteLocation_ = mk(QStringLiteral("Hely törlés"), "Button_HelyTorles");
-    // The windows of tariff items, phone lines, the itemised bill and the digital devices
-    // join with their subsystems; until then their buttons stay disabled.
-    const QList<QPushButton *> later{mk(QStringLiteral("Új díjcsomag"), "Button_UjDijcsomag"),
-                                     mk(QStringLiteral("Díjtétel törlés"), "Button_DijtetelTorles"),
-                                     mk(QStringLiteral("Új telefon"), "Button_UjTelefon"),
+    newTariff_ = mk(QStringLiteral("Új díjcsomag"), "Button_UjDijcsomag");
+    deleteTariff_ = mk(QStringLiteral("Díjtétel törlés"), "Button_DijtetelTorles");
+    // The windows of phone lines, the itemised bill and the digital devices join with their
+    // subsystems; until then their buttons stay disabled.
+    const QList<QPushButton *> later{mk(QStringLiteral("Új telefon"), "Button_UjTelefon"),
                                      mk(QStringLiteral("Telefon törlés"), "Button_TelefonTorles"),
                                      mk(QStringLiteral("Interfész"), "Button_Interfesz"),
                                      mk(QStringLiteral("Részletes számla"), "Button_ReszletesSzamla"),
@@ -73,6 +73,8 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
     int r = 0;
     buttons->addWidget(newLocation_, r++, 0);
     buttons->addWidget(deleteLocation_, r++, 0);
+    buttons->addWidget(newTariff_, r++, 0);
+    buttons->addWidget(deleteTariff_, r++, 0);
     for (QPushButton *b : later) {
         b->setEnabled(false);
         buttons->addWidget(b, r++, 0);
@@ -90,6 +92,15 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
         if (hooks_.deleteLocation(ctx_, this, selectedLine()))
             TREETOLT(lastSelected_);
     });
+    connect(newTariff_, &QPushButton::clicked, this, [this] {
+        if (hooks_.tariffEditor &&
+            hooks_.tariffEditor(ctx_, this, QStringLiteral("UJ"), lastSelected_))
+            TREETOLT(lastSelected_);
+    });
+    connect(deleteTariff_, &QPushButton::clicked, this, [this] {
+        if (hooks_.deleteTariff && hooks_.deleteTariff(ctx_, this, selectedLine()))
+            TREETOLT(lastSelected_);
+    });
     updateButtons();
 }
 
@@ -97,6 +108,8 @@ void DeskTreeTab::updateButtons()
 {
     newLocation_->setEnabled(bool(hooks_.locationEditor));
     deleteLocation_->setEnabled(bool(hooks_.deleteLocation));
+    newTariff_->setEnabled(bool(hooks_.tariffEditor));
+    deleteTariff_->setEnabled(bool(hooks_.deleteTariff));
 }
 
 void DeskTreeTab::TREETOLT(bool rowSelected)
@@ -124,9 +137,12 @@ void DeskTreeTab::TREEVISSZA(QTreeWidgetItem *item)
     if (key.letter == QLatin1Char('H') && hooks_.locationEditor) {
         hooks_.locationEditor(ctx_, this, key.id, QStringList(7, QString()));
         TREETOLT(lastSelected_);
+    } else if (key.letter == QLatin1Char('C') && hooks_.tariffEditor) {
+        if (hooks_.tariffEditor(ctx_, this, key.id, lastSelected_))
+            TREETOLT(lastSelected_);
     }
-    // "C" (DIJFEL), "P" (TELFEL) and "B" (BOXFEL) open the editors of their subsystems once
-    // those are part of the program.
+    // "P" (TELFEL) and "B" (BOXFEL) open the editors of their subsystems once those are part
+    // of the program.
 }
 
 } // namespace ktv::ui

@@ -32,7 +32,7 @@ private:
     const DeskHooks &hooks_;
     QTreeWidget *tree_;
     QCheckBox *showOld_;
-    QPushButton *newLocation_, *deleteLocation_;
+    QPushButton *newLocation_, *deleteLocation_, *newTariff_, *deleteTariff_;
     bool lastSelected_ = false;
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+// A synchronous HTTP POST through libcurl with a connect time-out and a time-out for the
+// whole exchange, so that an unreachable peer costs seconds, not minutes.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace ktv::digitaltv {
+
+struct HttpRequest {
+    QString url;
+    QByteArray body;
+    QList<QByteArray> headers; // "Name: value"
+    int connectTimeoutMs = 3000;
+    int timeoutMs = 10000;
+    QString proxy; // empty: direct (proxy variables of the environment are ignored)
+};
+
+struct HttpResponse {
+    bool completed = false; // an answer with a status arrived whole
+    int status = 0;         // HTTP status, 0 when none was read
+    QByteArray body;
+    QString error; // the transport error when not completed
+};
+
+HttpResponse httpPost(const HttpRequest &request);
+
+} // namespace ktv::digitaltv

@@ -1,0 +1,45 @@
+#pragma once
+// The service behind the test middleware, without the network: the checks a request must
+// pass, the answers, and what the service remembers (nodes, cards, authorized packages, the
+// nonces it has seen, the requests and how it was told to answer).
+#include "digitaltv/middleware_sim.h"
+
+#include <QMap>
+#include <QSet>
+#include <mutex>
+
+namespace ktv::digitaltv {
+
+struct SimService {
+    explicit SimService(MiddlewareSim::Options o) : opt(std::move(o)) {}
+
+    // Empty when the request passes every check; otherwise why it is refused. Fills the
+    // request's operation and element values.
+    QString check(const QByteArray &body, MiddlewareSim::Request &rec);
+    // The answer envelope of an accepted request; sets rec.answeredCode.
+    QString answer(MiddlewareSim::Request &rec);
+
+    MiddlewareSim::Options opt;
+    mutable std::mutex m; // guards everything below
+
+    QMap<QString, QString> codes;
+    QMap<QString, QList<QPair<QString, QString>>> elements;
+    int delayMs = 0;
+    int httpStatus = 0;
+    bool silent = false;
+
+    struct Node {
+        QStringList cards, packages;
+    };
+    QMap<QString, Node> nodes;
+    QMap<QString, QString> transactions; // transaction id -> node
+    QSet<QString> nonces;
+    quint64 counter = 0;
+    QList<MiddlewareSim::Request> requests;
+    std::function<void(const QString &)> log;
+};
+
+// A SOAP 1.2 fault envelope.
+QString soapFault(const QString &code, const QString &subcode, const QString &reason);
+
+} // namespace ktv::digitaltv
