@@ -56,5 +56,6 @@ void addDemoCommands(QList<Command> &out);
 void addUserCommands(QList<Command> &out);
 void addPrintCommands(QList<Command> &out);
 void addMiddlewareCommands(QList<Command> &out);
+void addBankFileCommands(QList<Command> &out);
 
 } // namespace ktv::batch
