@@ -6,6 +6,7 @@
 #include "ui/core/naplo_window.h"
 #include "ui/desk/desk_window.h"
 #include "ui/masterdata/masterdata_operations.h"
+#include "ui/telephone/telephone_operations.h"
 
 namespace ktv::ui {
 
@@ -19,6 +20,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerMasterDataOperations(w);
     registerLoginOperations(w);
     registerDeskOperations(w);
+    registerTelephoneOperations(w);
 }
 
 } // namespace ktv::ui
