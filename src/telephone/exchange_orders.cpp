@@ -89,7 +89,7 @@ OrderOutcome TRANZKOD(Context &ctx, const QString &body) {
         return out;
     }
     out.sequence = qint64(log.insertId());
-    if (!ctx.st.LDEV) {
+    if (exchangeLive(ctx)) {
         Result q = SQL(ctx, sqlf(QStringLiteral("INSERT INTO %1 (datum, filename, file_content) "
                                                 "VALUES (NOW(), %2, %3)"),
                                  {netphoneTable(ctx, QStringLiteral("sgnf")),
@@ -114,7 +114,7 @@ OrderOutcome VASKOD(Context &ctx, const QString &operation, int serviceNo,
         reportFailure(ctx, out);
         return out;
     }
-    if (ctx.st.LDEV) return out;
+    if (!exchangeLive(ctx)) return out;
     Result r = SQL(ctx, sqlf(QStringLiteral("UPDATE phones SET %1 = %2 WHERE telszam = %3"),
                              {sqlIdent(QStringLiteral("vas") + QString::number(serviceNo)),
                               sqlStr(operation == QLatin1String("INS") ? QStringLiteral("1")

@@ -162,7 +162,16 @@ bool ExchangeSim::prepare(QString *error) {
             return false;
         }
     }
-    // Lines the program already shows active were provisioned before the simulator ran.
+    // On its first run the simulator takes the lines the program already shows active as
+    // provisioned before it, except those whose number order is still waiting in the queue.
+    Result seen = SQL(ctx_, QStringLiteral("SELECT (SELECT COUNT(*) FROM ") + lines +
+                                QStringLiteral(") + (SELECT COUNT(*) FROM ") + orders +
+                                QStringLiteral(") AS n"));
+    if (seen.error()) {
+        if (error) *error = seen.errorText();
+        return false;
+    }
+    if (seen.row(1).integer(QStringLiteral("n")) > 0) return true;
     QStringList services;
     for (int n = 1; n <= kServiceCount; ++n)
         services << QStringLiteral("IF(vas%1 = '1', '%2', NULL)").arg(n).arg(serviceCode(n));
@@ -172,7 +181,13 @@ bool ExchangeSim::prepare(QString *error) {
                                             "updated) SELECT id, sub_id, telszam, netfone_package, "
                                             "ftlimit, 1, 1, CONCAT_WS(' ', ") +
                              services.join(QStringLiteral(", ")) +
-                             QStringLiteral("), atiranyit, NOW() FROM phones WHERE status = '1'"));
+                             QStringLiteral("), atiranyit, NOW() FROM phones WHERE status = '1' "
+                                            "AND NOT EXISTS (SELECT 1 FROM ") +
+                             netphoneTable(ctx_, QStringLiteral("sgnf")) +
+                             QStringLiteral(" q WHERE q.file_content LIKE CONCAT('%', CHAR(9), "
+                                            "'INS', CHAR(9), 'NUM', CHAR(9), '%', CHAR(9), "
+                                            "phones.id, CHAR(9), '+36', phones.telszam, CHAR(9), "
+                                            "'%'))"));
     if (r.error()) {
         if (error) *error = r.errorText();
         return false;

@@ -81,11 +81,13 @@ QString deleteMessage(const QString &ns, const QString &number) {
 }
 
 qint64 takeKsaRequestId(Context &ctx, QString *error) {
-    // LAST_INSERT_ID(old + 1) hands the old value (plus one) back through the insert id of
-    // this very statement; the stored value becomes the id of the next message.
+    // LAST_INSERT_ID(id + 1) hands the id (plus one) back through the insert id of this very
+    // statement; the stored value becomes the id of the next message. A counter still at 0
+    // gives 1: the service takes ids from 1 to 99999.
     const QString take = QStringLiteral(
-        "UPDATE rendszer SET Ertek = IF(LAST_INSERT_ID(CAST(Ertek AS UNSIGNED) + 1) > 99999, 0, "
-        "CAST(Ertek AS UNSIGNED)) + 1 WHERE Azonositonev = 'KSA_req_id' ORDER BY Id DESC LIMIT 1");
+        "UPDATE rendszer SET Ertek = IF(LAST_INSERT_ID(GREATEST(CAST(Ertek AS UNSIGNED), 1) + 1) "
+        "> 99999, 0, GREATEST(CAST(Ertek AS UNSIGNED), 1)) + 1 WHERE Azonositonev = 'KSA_req_id' "
+        "ORDER BY Id DESC LIMIT 1");
     qint64 id = -1;
     QString why;
     const UnitOutcome u = runUnit(ctx, [&](Transaction &tx) {

@@ -36,7 +36,7 @@ bool LIMITVALT(Context &ctx, const QString &lineId, qint64 grossHot, qint64 gros
     const OrderLine ol{line->subId, line->id, line->telszam, line->atiranyit};
     if (line->barred()) {
         if (VASKOD(ctx, QStringLiteral("DEL"), kServiceBarAll, ol).failed()) return false;
-        if (!ctx.st.LDEV) {
+        if (exchangeLive(ctx)) {
             Result h = SQL(ctx, QStringLiteral("DELETE FROM ") +
                                     netphoneTable(ctx, QStringLiteral("hotlimit")) +
                                     QStringLiteral(" WHERE phone_num = ") +

@@ -92,6 +92,11 @@ TEST(OrderQueue, TestModeLogsButNeitherQueuesNorFlags) {
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM " + f.netphone("sgnf_log")), "1");
     EXPECT_TRUE(f.queued().isEmpty());
     EXPECT_EQ(f.scalar("SELECT IFNULL(vas5, '-') FROM phones WHERE id = 2"), "-");
+    // A test environment with a test exchange of its own may queue its orders.
+    f.ctx.ini()->setValue("Telefon/QueueInTestMode", "1");
+    VASKOD(f.ctx, "INS", 5, {"1", "2", "72200002", {}});
+    EXPECT_EQ(f.queued().size(), 1);
+    EXPECT_EQ(f.scalar("SELECT vas5 FROM phones WHERE id = 2"), "1");
 }
 
 TEST(OrderQueue, FailedQueueInsertIsShownAndLeavesTheFlag) {

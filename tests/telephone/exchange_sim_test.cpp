@@ -50,10 +50,12 @@ TEST(ExchangeSim, LinesFollowTheQueueAndTrafficFillsTheBillingTables) {
     f.startKsa();
     f.addLine(2, "72200002");
     f.addLine(3, "72200003", "1"); // active before the simulator ran
+    // Line 2 is activated before the simulator first runs: its orders wait in the queue, so
+    // it is not taken over as provisioned like line 3.
+    ASSERT_EQ(TELAKTIVAL(f.ctx, "2"), SwitchOutcome::Done);
     ExchangeSim sim(f.ctx, {"DELVI", "sip.example.hu"});
     QString error;
     ASSERT_TRUE(sim.prepare(&error)) << error.toStdString();
-    ASSERT_EQ(TELAKTIVAL(f.ctx, "2"), SwitchOutcome::Done);
     // A hand-made record with a wrong layout is rejected, the rest carried out in order.
     f.env.db.exec("INSERT INTO " + f.netphone("sgnf") +
                   " (datum, filename, file_content) VALUES (NOW(), '9999999', '9999999\t1\tINS')");

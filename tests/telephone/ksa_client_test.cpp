@@ -54,6 +54,10 @@ TEST(KsaMessages, RequestIdsAreConsecutiveWrapAndNeverShared) {
     // No counter row yet: it is created and the first id is 1.
     EXPECT_EQ(takeKsaRequestId(f.ctx), 1);
     EXPECT_EQ(takeKsaRequestId(f.ctx), 2);
+    // A counter set up at 0 never sends 0.
+    f.env.db.exec("UPDATE rendszer SET Ertek = '0' WHERE Azonositonev = 'KSA_req_id'");
+    EXPECT_EQ(takeKsaRequestId(f.ctx), 1);
+    EXPECT_EQ(takeKsaRequestId(f.ctx), 2);
     f.env.db.exec("UPDATE rendszer SET Ertek = '99998' WHERE Azonositonev = 'KSA_req_id'");
     EXPECT_EQ(takeKsaRequestId(f.ctx), 99998);
     EXPECT_EQ(takeKsaRequestId(f.ctx), 99999);

@@ -200,7 +200,7 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     removedLabel->setStyleSheet(QStringLiteral("color: red;"));
     numberGrid->addWidget(removedLabel, r, 0);
     numberGrid->addWidget(removed_, r++, 1);
-    numberGrid->setColumnStretch(3, 1);
+    numberGrid->setColumnStretch(4, 1);
     auto *note = new QLabel(QStringLiteral(
                                 "A LIMIT alapértelmezetten 5000+ÁFA összegre lesz beálíltva. "
                                 "Mentés gomb megnyomása után átvált a Limit kezelés lapfülre és "
