@@ -29,7 +29,7 @@ QString international(const QString &telszam) {
 
 OrderHead head(const Context &ctx, const QString &operation, const QString &type,
                const OrderLine &line) {
-    return OrderHead{operation, type, QDate::currentDate(), phoneSettings(ctx).operatorId,
+    return OrderHead{operation,  type,       QDate::currentDate(), phoneSettings(ctx).operatorId,
                      line.subId, line.lineId};
 }
 
@@ -79,10 +79,10 @@ QString limitText(double limit) {
 OrderOutcome TRANZKOD(Context &ctx, const QString &body) {
     OrderOutcome out;
     const QDateTime now = QDateTime::currentDateTime();
-    Result log = SQL(ctx, sqlf(QStringLiteral("INSERT INTO %1 (`date`, msg) VALUES (%2, %3)"),
-                               {netphoneTable(ctx, QStringLiteral("sgnf_log")),
-                                sqlStr(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                                sqlStr(body)}));
+    Result log =
+        SQL(ctx, sqlf(QStringLiteral("INSERT INTO %1 (`date`, msg) VALUES (%2, %3)"),
+                      {netphoneTable(ctx, QStringLiteral("sgnf_log")),
+                       sqlStr(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))), sqlStr(body)}));
     if (log.error() || log.insertId() == 0) {
         out.error = log.error() ? log.errorText()
                                 : QStringLiteral("Az order naplóból nem kaptam sorszámot.");
@@ -90,12 +90,12 @@ OrderOutcome TRANZKOD(Context &ctx, const QString &body) {
     }
     out.sequence = qint64(log.insertId());
     if (exchangeLive(ctx)) {
-        Result q = SQL(ctx, sqlf(QStringLiteral("INSERT INTO %1 (datum, filename, file_content) "
-                                                "VALUES (NOW(), %2, %3)"),
-                                 {netphoneTable(ctx, QStringLiteral("sgnf")),
-                                  sqlStr(QStringLiteral("%1").arg(out.sequence, 7, 10,
-                                                                  QLatin1Char('0'))),
-                                  sqlStr(sequencedRecord(out.sequence, body))}));
+        Result q =
+            SQL(ctx, sqlf(QStringLiteral("INSERT INTO %1 (datum, filename, file_content) "
+                                         "VALUES (NOW(), %2, %3)"),
+                          {netphoneTable(ctx, QStringLiteral("sgnf")),
+                           sqlStr(QStringLiteral("%1").arg(out.sequence, 7, 10, QLatin1Char('0'))),
+                           sqlStr(sequencedRecord(out.sequence, body))}));
         if (q.error()) {
             out.error = q.errorText();
             return out;
@@ -105,11 +105,9 @@ OrderOutcome TRANZKOD(Context &ctx, const QString &body) {
     return out;
 }
 
-OrderOutcome VASKOD(Context &ctx, const QString &operation, int serviceNo,
-                    const OrderLine &line) {
-    OrderOutcome out = TRANZKOD(
-        ctx, vasRecord(head(ctx, operation, QStringLiteral("VAS"), line), line.telszam,
-                       serviceNo, line.forward));
+OrderOutcome VASKOD(Context &ctx, const QString &operation, int serviceNo, const OrderLine &line) {
+    OrderOutcome out = TRANZKOD(ctx, vasRecord(head(ctx, operation, QStringLiteral("VAS"), line),
+                                               line.telszam, serviceNo, line.forward));
     if (out.failed()) {
         reportFailure(ctx, out);
         return out;
@@ -130,15 +128,16 @@ OrderOutcome VASKOD(Context &ctx, const QString &operation, int serviceNo,
 
 PackageLookup telephonePackage(Context &ctx, const QString &subId, const QDate &day) {
     PackageLookup p;
-    Result r = SQL(ctx, sqlf(QStringLiteral(
-                                 "SELECT products.ext_package FROM rates "
-                                 "INNER JOIN provlocations ON provlocations.id = rates.provlocation_id "
-                                 "INNER JOIN products ON products.id = rates.product_id "
-                                 "WHERE provlocations.sub_id = %1 AND products.csoport = 4 "
-                                 "AND LENGTH(products.ext_package) > 2 AND rates.kezdete <= %2 "
-                                 "AND rates.lej >= %2 ORDER BY rates.kezdete DESC, rates.id DESC "
-                                 "LIMIT 1"),
-                             {sqlInt(subId.trimmed().toLongLong()), sqlDate(day)}));
+    Result r = SQL(
+        ctx,
+        sqlf(QStringLiteral("SELECT products.ext_package FROM rates "
+                            "INNER JOIN provlocations ON provlocations.id = rates.provlocation_id "
+                            "INNER JOIN products ON products.id = rates.product_id "
+                            "WHERE provlocations.sub_id = %1 AND products.csoport = 4 "
+                            "AND LENGTH(products.ext_package) > 2 AND rates.kezdete <= %2 "
+                            "AND rates.lej >= %2 ORDER BY rates.kezdete DESC, rates.id DESC "
+                            "LIMIT 1"),
+             {sqlInt(subId.trimmed().toLongLong()), sqlDate(day)}));
     if (r.error()) {
         p.error = r.errorText();
         return p;
@@ -162,15 +161,17 @@ OrderOutcome SERKOD(Context &ctx, const QString &operation, double limit, const 
         return out;
     }
     if (pkg.code.isEmpty()) {
-        ctx.dialogs().message(line.subId.trimmed() + QStringLiteral(" ügyfélnél üres a csomagnév!"));
+        ctx.dialogs().message(line.subId.trimmed() +
+                              QStringLiteral(" ügyfélnél üres a csomagnév!"));
         out.status = OrderStatus::Skipped;
         return out;
     }
-    Result sub = SQL(ctx, sqlf(QStringLiteral("SELECT subs.name, cities.irsz, streets.name AS utca "
-                                              "FROM subs LEFT JOIN cities ON cities.id = subs.city_id "
-                                              "LEFT JOIN streets ON streets.id = subs.street_id "
-                                              "WHERE subs.id = %1"),
-                               {sqlInt(line.subId.trimmed().toLongLong())}));
+    Result sub =
+        SQL(ctx, sqlf(QStringLiteral("SELECT subs.name, cities.irsz, streets.name AS utca "
+                                     "FROM subs LEFT JOIN cities ON cities.id = subs.city_id "
+                                     "LEFT JOIN streets ON streets.id = subs.street_id "
+                                     "WHERE subs.id = %1"),
+                      {sqlInt(line.subId.trimmed().toLongLong())}));
     if (sub.error()) {
         out.error = sub.errorText();
         reportFailure(ctx, out);

@@ -44,7 +44,10 @@ QString parseVas(const QStringList &f, ParsedOrder &o) {
     if (n == 0) return QStringLiteral("unknown service code ") + o.code;
     const int expected = isForwardingService(n) ? 12 : 11;
     if (f.size() != expected)
-        return QStringLiteral("a VAS %1 record has %2 fields, not %3").arg(o.code).arg(expected).arg(f.size());
+        return QStringLiteral("a VAS %1 record has %2 fields, not %3")
+            .arg(o.code)
+            .arg(expected)
+            .arg(f.size());
     if (isForwardingService(n)) {
         o.forward = f.value(11);
         if (o.operation != QLatin1String("DEL") && (o.forward.isEmpty() || !digits(o.forward)))
@@ -65,7 +68,8 @@ QString parseSer(const QStringList &f, ParsedOrder &o) {
     o.package = f.value(19);
     if (o.name.isEmpty()) return QStringLiteral("the subscriber name is empty");
     static const QRegularExpression limit(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
-    if (!limit.match(o.limit).hasMatch()) return QStringLiteral("the limit is not a number: ") + o.limit;
+    if (!limit.match(o.limit).hasMatch())
+        return QStringLiteral("the limit is not a number: ") + o.limit;
     if (o.package.isEmpty()) return QStringLiteral("the package code is empty");
     return {};
 }
@@ -140,15 +144,16 @@ bool ExchangeSim::prepare(QString *error) {
     const QString orders = netphoneTable(ctx_, QStringLiteral("exchange_sim_orders"));
     const QStringList ddl = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS ") + lines +
-            QStringLiteral(" (line_id INT NOT NULL, sub_id INT NULL, telszam VARCHAR(9) NULL, "
-                           "name VARCHAR(100) NULL, postcode VARCHAR(10) NULL, street VARCHAR(100) "
-                           "NULL, package VARCHAR(50) NULL, hot_limit DECIMAL(12,2) NULL, "
-                           "subscriber_on TINYINT NOT NULL DEFAULT 0, number_on TINYINT NOT NULL "
-                           "DEFAULT 0, sip_uri VARCHAR(120) NULL, sip_password VARCHAR(40) NULL, "
-                           "services VARCHAR(400) NOT NULL DEFAULT '', forward_to VARCHAR(30) NULL, "
-                           "last_order VARCHAR(7) NULL, updated DATETIME NULL, "
-                           "PRIMARY KEY (line_id), KEY ix_exchange_sim_lines_tel (telszam)) "
-                           "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"),
+            QStringLiteral(
+                " (line_id INT NOT NULL, sub_id INT NULL, telszam VARCHAR(9) NULL, "
+                "name VARCHAR(100) NULL, postcode VARCHAR(10) NULL, street VARCHAR(100) "
+                "NULL, package VARCHAR(50) NULL, hot_limit DECIMAL(12,2) NULL, "
+                "subscriber_on TINYINT NOT NULL DEFAULT 0, number_on TINYINT NOT NULL "
+                "DEFAULT 0, sip_uri VARCHAR(120) NULL, sip_password VARCHAR(40) NULL, "
+                "services VARCHAR(400) NOT NULL DEFAULT '', forward_to VARCHAR(30) NULL, "
+                "last_order VARCHAR(7) NULL, updated DATETIME NULL, "
+                "PRIMARY KEY (line_id), KEY ix_exchange_sim_lines_tel (telszam)) "
+                "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS ") + orders +
             QStringLiteral(" (id INT NOT NULL AUTO_INCREMENT, filename VARCHAR(7) NULL, "
                            "file_content TEXT NULL, verdict VARCHAR(10) NULL, reason VARCHAR(255) "
@@ -206,15 +211,17 @@ struct LineState {
 
 LineState readLine(Context &ctx, const QString &table, const QString &lineId) {
     LineState s;
-    Result r = SQL(ctx, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE line_id = ") +
-                            sqlInt(lineId.toLongLong()) + QStringLiteral(" FOR UPDATE"));
+    Result r =
+        SQL(ctx, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE line_id = ") +
+                     sqlInt(lineId.toLongLong()) + QStringLiteral(" FOR UPDATE"));
     if (r.rowCount() == 0) return s;
     const Row row = r.row(1);
     s.known = true;
     s.subscriberOn = row.integer(QStringLiteral("subscriber_on")) != 0;
     s.numberOn = row.integer(QStringLiteral("number_on")) != 0;
     s.telszam = row.str(QStringLiteral("telszam"));
-    for (const QString &c : row.str(QStringLiteral("services")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &c :
+         row.str(QStringLiteral("services")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         s.services.insert(c);
     return s;
 }
@@ -333,7 +340,8 @@ ExchangeSim::Pass ExchangeSim::processQueue(const std::function<void(const QStri
                 ++pass.rejected;
             if (log)
                 log(filename + QLatin1Char(' ') + record.section(QLatin1Char('\t'), 2, 3) +
-                    QLatin1Char(' ') + verdict + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+                    QLatin1Char(' ') + verdict +
+                    (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
         }
     }
 }

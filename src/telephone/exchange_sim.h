@@ -23,10 +23,10 @@ struct ParsedOrder {
     QString error; // why the record is refused; empty when its layout is right
     QString sequence, operation, type, subId, lineId;
     QDate date;
-    QString telszam;                          // VAS, NUM: the national number (without +36)
-    QString code, forward;                    // VAS
+    QString telszam;                                // VAS, NUM: the national number (without +36)
+    QString code, forward;                          // VAS
     QString name, postcode, limit, street, package; // SER
-    QString sipUri, password;                 // NUM
+    QString sipUri, password;                       // NUM
     bool ok() const { return error.isEmpty(); }
 };
 // Checks the layout of a record that arrived under `filename`.
@@ -56,7 +56,7 @@ private:
 };
 
 struct TrafficOptions {
-    QString month;        // "YYYY-MM"
+    QString month;         // "YYYY-MM"
     int callsPerLine = 12; // calls per active line (at most)
     quint64 seed = 1;
 };

@@ -45,10 +45,17 @@ Call randomCall(QRandomGenerator &rnd, const QDate &first, const QString &area) 
     const QString six = QString::number(rnd.bounded(200000, 1000000));
     static const char *const mobile[] = {"20", "30", "70"};
     switch (c.kind) {
-    case 0: c.called = area + six; break;
-    case 1: c.called = QString::number(rnd.bounded(22, 99)) + six; break;
-    case 2: c.called = QLatin1String(mobile[rnd.bounded(3)]) + six + QString::number(rnd.bounded(10)); break;
-    default: c.called = QStringLiteral("0049") + QString::number(rnd.bounded(30, 90)) + six;
+    case 0:
+        c.called = area + six;
+        break;
+    case 1:
+        c.called = QString::number(rnd.bounded(22, 99)) + six;
+        break;
+    case 2:
+        c.called = QLatin1String(mobile[rnd.bounded(3)]) + six + QString::number(rnd.bounded(10));
+        break;
+    default:
+        c.called = QStringLiteral("0049") + QString::number(rnd.bounded(30, 90)) + six;
     }
     c.seconds = rnd.bounded(5, 1800);
     c.amount = (c.seconds + 59) / 60 * kKinds[c.kind].perMinute;
@@ -60,7 +67,8 @@ Call randomCall(QRandomGenerator &rnd, const QDate &first, const QString &area) 
 TrafficResult produceTraffic(Context &ctx, const TrafficOptions &opt,
                              const std::function<void(const QString &)> &log) {
     TrafficResult out;
-    const QDate first = QDate::fromString(opt.month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate first =
+        QDate::fromString(opt.month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     if (opt.month.size() != 7 || !first.isValid()) {
         out.error = QStringLiteral("the month must be given as YYYY-MM");
         return out;
@@ -81,14 +89,15 @@ TrafficResult produceTraffic(Context &ctx, const TrafficOptions &opt,
             out.alreadyThere = true;
             return true;
         }
-        Result lines = SQL(
-            ctx, QStringLiteral("SELECT l.line_id, l.telszam, p.sub_id, p.provlocation_id, "
-                                "p.netfone_package, p.ftlimit, cities.phone_area FROM ") +
-                     netphoneTable(ctx, QStringLiteral("exchange_sim_lines")) +
-                     QStringLiteral(" l INNER JOIN phones p ON p.id = l.line_id "
-                                    "LEFT JOIN provlocations ON provlocations.id = p.provlocation_id "
-                                    "LEFT JOIN cities ON cities.id = provlocations.city_id "
-                                    "WHERE l.number_on = 1 AND p.sub_id > 0 ORDER BY l.line_id"));
+        Result lines =
+            SQL(ctx, QStringLiteral("SELECT l.line_id, l.telszam, p.sub_id, p.provlocation_id, "
+                                    "p.netfone_package, p.ftlimit, cities.phone_area FROM ") +
+                         netphoneTable(ctx, QStringLiteral("exchange_sim_lines")) +
+                         QStringLiteral(
+                             " l INNER JOIN phones p ON p.id = l.line_id "
+                             "LEFT JOIN provlocations ON provlocations.id = p.provlocation_id "
+                             "LEFT JOIN cities ON cities.id = provlocations.city_id "
+                             "WHERE l.number_on = 1 AND p.sub_id > 0 ORDER BY l.line_id"));
         if (lines.error()) return false;
         QStringList file, charges, cdrs, usage, limits, barredIds;
         for (int i = 1; i <= lines.rowCount(); ++i) {
@@ -114,13 +123,18 @@ TrafficResult produceTraffic(Context &ctx, const TrafficOptions &opt,
                             .arg(c.seconds)
                             .arg(money(c.amount), QString::fromUtf8(kKinds[c.kind].name));
                 cdrs << QLatin1Char('(') +
-                            QStringList{sqlStr(tel), sqlStr(c.called), sqlDate(c.date),
+                            QStringList{sqlStr(tel),
+                                        sqlStr(c.called),
+                                        sqlDate(c.date),
                                         sqlStr(c.time.toString(QStringLiteral("HH:mm:ss"))),
                                         sqlStr(QString::fromUtf8(kKinds[c.kind].name)),
-                                        sqlInt(c.seconds), sqlStr(money(c.amount)), QStringLiteral("0"),
+                                        sqlInt(c.seconds),
+                                        sqlStr(money(c.amount)),
+                                        QStringLiteral("0"),
                                         QStringLiteral("'HUF'"),
-                                        c.time.hour() >= 18 || c.time.hour() < 7 ? QStringLiteral("'O'")
-                                                                                 : QStringLiteral("'P'")}
+                                        c.time.hour() >= 18 || c.time.hour() < 7
+                                            ? QStringLiteral("'O'")
+                                            : QStringLiteral("'P'")}
                                 .join(QLatin1Char(',')) +
                             QLatin1Char(')');
                 sum += c.amount;
@@ -152,34 +166,40 @@ TrafficResult produceTraffic(Context &ctx, const TrafficOptions &opt,
             if (limit > 0 && sum > limit) {
                 limits << QLatin1Char('(') + sqlStr(QStringLiteral("36") + tel) + QLatin1Char(')');
                 barredIds << QString::number(lineId);
-                SQL(ctx, sqlf(QStringLiteral("UPDATE phones SET limitstatus = '1', limitosszeg = %1 "
-                                             "WHERE id = %2"),
-                              {sqlStr(money(sum)), sqlInt(lineId)}));
+                SQL(ctx,
+                    sqlf(QStringLiteral("UPDATE phones SET limitstatus = '1', limitosszeg = %1 "
+                                        "WHERE id = %2"),
+                         {sqlStr(money(sum)), sqlInt(lineId)}));
                 ++out.barred;
             }
-            if (log) log(tel + QStringLiteral(": ") + QString::number(calls.size()) +
-                         QStringLiteral(" calls, ") + money(sum) + QStringLiteral(" Ft net"));
+            if (log)
+                log(tel + QStringLiteral(": ") + QString::number(calls.size()) +
+                    QStringLiteral(" calls, ") + money(sum) + QStringLiteral(" Ft net"));
         }
         if (out.lines == 0) return true;
-        SQL(ctx, QStringLiteral("INSERT INTO ") + nfsg +
-                     QStringLiteral(" (file_type, datum, file_content) VALUES (5, ") +
-                     sqlStr(last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:00:00")) +
-                     QStringLiteral(", ") + sqlStr(file.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
-                     QLatin1Char(')'));
+        SQL(ctx,
+            QStringLiteral("INSERT INTO ") + nfsg +
+                QStringLiteral(" (file_type, datum, file_content) VALUES (5, ") +
+                sqlStr(last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:00:00")) +
+                QStringLiteral(", ") + sqlStr(file.join(QLatin1Char('\n')) + QLatin1Char('\n')) +
+                QLatin1Char(')'));
         if (!charges.isEmpty())
-            SQL(ctx, QStringLiteral("INSERT INTO nf_invoices (sub_id, provlocation_id, a_number, "
-                                    "description, quantity, unit_price, netto, vat_key, szj_num, "
-                                    "date_from, date_to, invoice_group_1, tariff_package) VALUES ") +
-                         charges.join(QLatin1Char(',')));
+            SQL(ctx,
+                QStringLiteral("INSERT INTO nf_invoices (sub_id, provlocation_id, a_number, "
+                               "description, quantity, unit_price, netto, vat_key, szj_num, "
+                               "date_from, date_to, invoice_group_1, tariff_package) VALUES ") +
+                    charges.join(QLatin1Char(',')));
         if (!cdrs.isEmpty())
-            SQL(ctx, QStringLiteral("INSERT INTO ") + netphoneTable(ctx, QStringLiteral("cdr_datas")) +
+            SQL(ctx, QStringLiteral("INSERT INTO ") +
+                         netphoneTable(ctx, QStringLiteral("cdr_datas")) +
                          QStringLiteral(" (caller, called, `date`, `time`, call_type, durration, "
                                         "amount, fixed_amount, currency, period_id) VALUES ") +
                          cdrs.join(QLatin1Char(',')));
         SQL(ctx, QStringLiteral("INSERT INTO ") + netphoneTable(ctx, QStringLiteral("lm_data")) +
                      QStringLiteral(" (phone_num, osszeg) VALUES ") + usage.join(QLatin1Char(',')));
         if (!limits.isEmpty()) {
-            SQL(ctx, QStringLiteral("INSERT INTO ") + netphoneTable(ctx, QStringLiteral("hotlimit")) +
+            SQL(ctx, QStringLiteral("INSERT INTO ") +
+                         netphoneTable(ctx, QStringLiteral("hotlimit")) +
                          QStringLiteral(" (phone_num) VALUES ") + limits.join(QLatin1Char(',')));
             // The exchange bars the lines that reached their limit.
             SQL(ctx, QStringLiteral("UPDATE ") +

@@ -45,7 +45,8 @@ QList<QStringList> periodCalls(Context &ctx, const QString &number, const QStrin
     QList<QStringList> calls;
     // Files whose date begins with the period: a well-formed period is read as a date range
     // (through the index); anything else cannot begin a date.
-    const QDate first = QDate::fromString(period + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate first =
+        QDate::fromString(period + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     if (!first.isValid() || period.size() != 7) return calls;
     Result r = SQL(ctx, sqlf(QStringLiteral("SELECT file_content FROM %1 WHERE file_type = 5 "
                                             "AND datum >= %2 AND datum < %3 ORDER BY id"),
@@ -77,9 +78,8 @@ QString TELSZLARESZLETEZ(Context &ctx, const QString &treeLine) {
         return {};
     }
     const QString number = treeLine.mid(13, 8).trimmed();
-    const std::optional<QString> period =
-        ctx.dialogs().input(QStringLiteral("Év és a hónap az alábbi formátumban: 2012-06"),
-                            QStringLiteral("Időszak"));
+    const std::optional<QString> period = ctx.dialogs().input(
+        QStringLiteral("Év és a hónap az alábbi formátumban: 2012-06"), QStringLiteral("Időszak"));
     if (!period) return {};
     if (const QString why = periodError(*period); !why.isEmpty()) {
         ctx.dialogs().message(why);
@@ -98,8 +98,8 @@ QString TELSZLARESZLETEZ(Context &ctx, const QString &treeLine) {
         ctx.dialogs().message(QStringLiteral("Nincs adat"));
         return {};
     }
-    const QString file = gridExportFile(ctx, QStringLiteral("Reszletes_") + number +
-                                                 QLatin1Char('_') + *period);
+    const QString file =
+        gridExportFile(ctx, QStringLiteral("Reszletes_") + number + QLatin1Char('_') + *period);
     const bool ok = writeItemisedBill(file, itemisedBillTitle(number, *period), calls, &error);
     ctx.dialogs().wait({});
     if (!ok) {

@@ -80,21 +80,18 @@ bool writeItemisedBill(const QString &file, const QString &title, const QList<QS
     worksheet_write_string(ws, 0, 0, utf8(title).c_str(), f.title);
     for (int c = 1; c < kColumns; ++c)
         worksheet_write_blank(ws, 0, lxw_col_t(c), f.titleRow);
-    const QStringList heads = {QStringLiteral("Telefonszám"),
-                               QStringLiteral("Hívott szám"),
-                               QStringLiteral("Hívás dátuma"),
-                               QStringLiteral("Hívás időpontja"),
-                               QStringLiteral("Hívás időtartama (mp)"),
-                               QStringLiteral("NETTÓ Összeg (HUF)"),
-                               QStringLiteral("BRUTTÓ Összeg (HUF)"),
-                               QStringLiteral("Hívás típusa")};
+    const QStringList heads = {
+        QStringLiteral("Telefonszám"),           QStringLiteral("Hívott szám"),
+        QStringLiteral("Hívás dátuma"),          QStringLiteral("Hívás időpontja"),
+        QStringLiteral("Hívás időtartama (mp)"), QStringLiteral("NETTÓ Összeg (HUF)"),
+        QStringLiteral("BRUTTÓ Összeg (HUF)"),   QStringLiteral("Hívás típusa")};
     for (int c = 0; c < kColumns; ++c)
         text(1, c, heads[c], f.head);
 
     double netSum = 0, grossSum = 0;
     for (int i = 0; i < calls.size(); ++i) {
         const QStringList &call = calls[i];
-        const int row = i + 2; // sheet row i + 3
+        const int row = i + 2;                  // sheet row i + 3
         const int cells = int(call.size()) - 1; // field 2 goes to A
         for (int c = 0; c < kColumns; ++c) {
             const QString v = call.value(c + 1);
@@ -113,8 +110,9 @@ bool writeItemisedBill(const QString &file, const QString &title, const QList<QS
                     worksheet_write_datetime(ws, r, col, &dt, f.date);
                     note(c, 10);
                 } else {
-                    text(row, c, v.mid(0, 4) + QLatin1Char('.') + v.mid(4, 2) + QLatin1Char('.') +
-                                     v.mid(6, 2),
+                    text(row, c,
+                         v.mid(0, 4) + QLatin1Char('.') + v.mid(4, 2) + QLatin1Char('.') +
+                             v.mid(6, 2),
                          f.text);
                 }
                 break;
@@ -122,11 +120,13 @@ bool writeItemisedBill(const QString &file, const QString &title, const QList<QS
             case 3: { // "hhmmss" shown as hh:mm:ss
                 const QTime t = QTime::fromString(v, QStringLiteral("HHmmss"));
                 if (t.isValid()) {
-                    worksheet_write_number(ws, r, col, t.msecsSinceStartOfDay() / 86400000.0, f.time);
+                    worksheet_write_number(ws, r, col, t.msecsSinceStartOfDay() / 86400000.0,
+                                           f.time);
                     note(c, 8);
                 } else {
-                    text(row, c, v.mid(0, 2) + QLatin1Char(':') + v.mid(2, 2) + QLatin1Char(':') +
-                                     v.mid(4, 2),
+                    text(row, c,
+                         v.mid(0, 2) + QLatin1Char(':') + v.mid(2, 2) + QLatin1Char(':') +
+                             v.mid(4, 2),
                          f.text);
                 }
                 break;

@@ -16,9 +16,8 @@ namespace {
 void writeRequestFile(Context &ctx, const QString &number, bool insert, const QString &message) {
     const QString dir = ctx.path(QStringLiteral("Xml/KSA"));
     QDir().mkpath(dir);
-    QFile f(dir + QLatin1Char('/') + ksaFileStamp(QDateTime::currentDateTime()) +
-            QLatin1Char('_') + number +
-            (insert ? QStringLiteral("_ins.xml") : QStringLiteral("_del.xml")));
+    QFile f(dir + QLatin1Char('/') + ksaFileStamp(QDateTime::currentDateTime()) + QLatin1Char('_') +
+            number + (insert ? QStringLiteral("_ins.xml") : QStringLiteral("_del.xml")));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(message.toUtf8());
 }
 
@@ -73,8 +72,7 @@ QString ksaFileStamp(const QDateTime &local) {
 
 QString SOAPKSAFUNC(Context &ctx, const QString &operation, const QString &rawNumber,
                     const QString &locationId, const KsaAddress &address, const QString &name) {
-    ctx.dialogs().wait(rawNumber.trimmed() + QStringLiteral(" feltöltése/törlése KSA-ba: ") +
-                       name);
+    ctx.dialogs().wait(rawNumber.trimmed() + QStringLiteral(" feltöltése/törlése KSA-ba: ") + name);
     const bool insert = operation == QLatin1String(kKsaInsertModify);
     if (!insert && operation != QLatin1String(kKsaDelete)) {
         ctx.dialogs().wait({});

@@ -41,12 +41,23 @@ QString xmlEscaped(const QString &text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&apos;"); break;
-        default: out += c;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            out += QStringLiteral("&apos;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -57,7 +68,8 @@ QString insertModifyMessage(const QString &ns, qint64 requestId, const QString &
     const QString provider = QString::number(kKsaProviderCode);
     return envelope(
         QStringLiteral("<ns2:SendEtsiMessageInsMod xmlns:ns2=\"") + xmlEscaped(ns) +
-        QStringLiteral("\" ver=\"3.2.0\">") + element(QStringLiteral("req_id"), QString::number(requestId)) +
+        QStringLiteral("\" ver=\"3.2.0\">") +
+        element(QStringLiteral("req_id"), QString::number(requestId)) +
         element(QStringLiteral("time"), time) + element(QStringLiteral("sk_d"), provider) +
         element(QStringLiteral("sk_s"), provider) +
         element(QStringLiteral("bnr"), QString::number(kKsaEmergencyNumber)) +
@@ -73,11 +85,10 @@ QString insertModifyMessage(const QString &ns, qint64 requestId, const QString &
 }
 
 QString deleteMessage(const QString &ns, const QString &number) {
-    return envelope(QStringLiteral("<ns2:DeleteRecord xmlns:ns2=\"") + xmlEscaped(ns) +
-                    QStringLiteral("\">") +
-                    element(QStringLiteral("skCode"), QString::number(kKsaProviderCode)) +
-                    element(QStringLiteral("msId"), number) +
-                    QStringLiteral("</ns2:DeleteRecord>"));
+    return envelope(
+        QStringLiteral("<ns2:DeleteRecord xmlns:ns2=\"") + xmlEscaped(ns) + QStringLiteral("\">") +
+        element(QStringLiteral("skCode"), QString::number(kKsaProviderCode)) +
+        element(QStringLiteral("msId"), number) + QStringLiteral("</ns2:DeleteRecord>"));
 }
 
 qint64 takeKsaRequestId(Context &ctx, QString *error) {

@@ -31,8 +31,7 @@ KsaSettings ksaSettings(const Context &ctx) {
     s.path = text("Path", s.path);
     s.ns = text("Namespace", s.ns);
     s.caFile = text("CaFile", {});
-    if (!s.caFile.isEmpty() && QDir::isRelativePath(s.caFile))
-        s.caFile = ctx.path(s.caFile);
+    if (!s.caFile.isEmpty() && QDir::isRelativePath(s.caFile)) s.caFile = ctx.path(s.caFile);
     s.connectTimeoutMs = number("ConnectTimeoutMs", s.connectTimeoutMs);
     s.timeoutMs = number("TimeoutMs", s.timeoutMs);
     s.proxy = text("Proxy", {});

@@ -124,7 +124,8 @@ bool KsaSim::State::readRequest(SSL *ssl, int fd, HttpIn &in) {
                     in.headers.insert(QString::fromLatin1(lines[i].left(colon)).trimmed().toLower(),
                                       QString::fromLatin1(lines[i].mid(colon + 1)).trimmed());
             }
-            need = in.headers.value(QStringLiteral("content-length"), QStringLiteral("0")).toLongLong();
+            need = in.headers.value(QStringLiteral("content-length"), QStringLiteral("0"))
+                       .toLongLong();
             if (need < 0) return false;
         }
     }
@@ -192,7 +193,8 @@ void KsaSim::State::serve(int fd) {
     const QString type = in.headers.value(QStringLiteral("content-type")).toLower();
     if (in.method != QLatin1String("POST")) {
         rec.refusal = QStringLiteral("method ") + in.method;
-        respond(ssl, 405, "Method Not Allowed", ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
+        respond(ssl, 405, "Method Not Allowed",
+                ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (in.path != svc.opt.path) {
         rec.refusal = QStringLiteral("path ") + in.path;
         respond(ssl, 404, "Not Found", ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
@@ -203,7 +205,8 @@ void KsaSim::State::serve(int fd) {
                 ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (const QString why = svc.check(in.body, rec); !why.isEmpty()) {
         rec.refusal = why;
-        respond(ssl, 500, "Internal Server Error", ksaSoapFault(QStringLiteral("soap:Client"), why));
+        respond(ssl, 500, "Internal Server Error",
+                ksaSoapFault(QStringLiteral("soap:Client"), why));
     } else if (status != 0) {
         rec.accepted = true;
         rec.answered = QStringLiteral("HTTP ") + QString::number(status);

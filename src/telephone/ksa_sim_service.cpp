@@ -20,7 +20,8 @@ bool readNode(QXmlStreamReader &x, Node &n, QString &error) {
     n.ns = x.namespaceUri().toString();
     n.name = x.name().toString();
     for (const QXmlStreamAttribute &a : x.attributes())
-        if (a.namespaceUri().isEmpty()) n.attributes.insert(a.name().toString(), a.value().toString());
+        if (a.namespaceUri().isEmpty())
+            n.attributes.insert(a.name().toString(), a.value().toString());
     while (!x.atEnd()) {
         switch (x.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -74,18 +75,18 @@ bool validNumber(const QString &n) {
 QString checkInsert(const Node &op, KsaSim::Request &rec) {
     if (op.attributes.value(QStringLiteral("ver")) != QLatin1String("3.2.0"))
         return QStringLiteral("ver must be 3.2.0");
-    QString e = expectChildren(op, {QStringLiteral("req_id"), QStringLiteral("time"),
-                                    QStringLiteral("sk_d"), QStringLiteral("sk_s"),
-                                    QStringLiteral("bnr"), QStringLiteral("eme_pos"),
-                                    QStringLiteral("caller_location")});
+    QString e =
+        expectChildren(op, {QStringLiteral("req_id"), QStringLiteral("time"),
+                            QStringLiteral("sk_d"), QStringLiteral("sk_s"), QStringLiteral("bnr"),
+                            QStringLiteral("eme_pos"), QStringLiteral("caller_location")});
     if (!e.isEmpty()) return e;
     for (const Node &c : op.children)
         if (c.children.isEmpty()) rec.values.insert(c.name, c.text);
     bool ok = false;
     const qint64 id = child(op, QStringLiteral("req_id")).text.toLongLong(&ok);
     if (!ok || id < 1 || id > kKsaMaxRequestId) return QStringLiteral("req_id out of 1..99999");
-    static const QRegularExpression time(
-        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}[+-][0-9]{2}:[0-9]{2}$"));
+    static const QRegularExpression time(QStringLiteral(
+        "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}[+-][0-9]{2}:[0-9]{2}$"));
     if (!time.match(child(op, QStringLiteral("time")).text).hasMatch())
         return QStringLiteral("time is not an xs:dateTime with offset");
     const QString provider = QString::number(kKsaProviderCode);
@@ -132,14 +133,16 @@ QString KsaSimService::check(const QByteArray &body, KsaSim::Request &rec) const
     rec.body = QString::fromUtf8(body);
     if (!body.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"))
         return QStringLiteral("the XML declaration with encoding utf-8 is missing");
-    if (body.contains('\n') || body.contains('\r')) return QStringLiteral("the message is not one line");
+    if (body.contains('\n') || body.contains('\r'))
+        return QStringLiteral("the message is not one line");
     QXmlStreamReader x(body);
     Node root;
     QString error;
     while (!x.atEnd() && x.readNext() != QXmlStreamReader::StartElement) {
     }
     if (x.hasError() || !x.isStartElement() || !readNode(x, root, error))
-        return QStringLiteral("not well-formed XML: ") + (error.isEmpty() ? x.errorString() : error);
+        return QStringLiteral("not well-formed XML: ") +
+               (error.isEmpty() ? x.errorString() : error);
     const QString soap = QLatin1String(kSoap11Ns);
     if (root.name != QLatin1String("Envelope") || root.ns != soap)
         return QStringLiteral("not a SOAP 1.1 Envelope");
@@ -169,15 +172,17 @@ QString KsaSimService::answer(KsaSim::Request &rec) {
             numbers.remove(rec.values.value(QStringLiteral("msId")));
         }
     }
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
            QLatin1String(kSoap11Ns) + QStringLiteral("\"><soap:Body><ns2:") + rec.operation +
-           QStringLiteral("Response xmlns:ns2=\"") + xmlEscaped(opt.ns) + QStringLiteral("\"><out>") +
-           xmlEscaped(out) + QStringLiteral("</out></ns2:") + rec.operation +
-           QStringLiteral("Response></soap:Body></soap:Envelope>");
+           QStringLiteral("Response xmlns:ns2=\"") + xmlEscaped(opt.ns) +
+           QStringLiteral("\"><out>") + xmlEscaped(out) + QStringLiteral("</out></ns2:") +
+           rec.operation + QStringLiteral("Response></soap:Body></soap:Envelope>");
 }
 
 QString ksaSoapFault(const QString &code, const QString &reason) {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
            QLatin1String(kSoap11Ns) + QStringLiteral("\"><soap:Body><soap:Fault><faultcode>") +
            xmlEscaped(code) + QStringLiteral("</faultcode><faultstring>") + xmlEscaped(reason) +
            QStringLiteral("</faultstring></soap:Fault></soap:Body></soap:Envelope>");

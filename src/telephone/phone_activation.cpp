@@ -25,13 +25,13 @@ bool setStatus(Context &ctx, const PhoneLine &l, const QString &status) {
 } // namespace
 
 bool locationHasPhonePackage(Context &ctx, const QString &locationId, const QDate &day) {
-    Result r = SQL(ctx, sqlf(QStringLiteral(
-                                 "SELECT rates.id FROM rates INNER JOIN products ON products.id = "
+    Result r = SQL(
+        ctx, sqlf(QStringLiteral("SELECT rates.id FROM rates INNER JOIN products ON products.id = "
                                  "rates.product_id WHERE rates.provlocation_id = %1 "
                                  "AND LENGTH(products.ext_package) > 2 "
                                  "AND LEFT(products.ext_package, 1) <> '0' "
                                  "AND rates.kezdete <= %2 AND rates.lej >= %2 LIMIT 1"),
-                             {sqlInt(locationId.trimmed().toLongLong()), sqlDate(day)}));
+                  {sqlInt(locationId.trimmed().toLongLong()), sqlDate(day)}));
     return !r.error() && r.rowCount() > 0;
 }
 
@@ -95,8 +95,8 @@ SwitchOutcome DEAKTIVAL(Context &ctx, const QString &lineId) {
     if (!setStatus(ctx, *line, QStringLiteral(" "))) return SwitchOutcome::OrderFailed;
 
     const LineKsaLookup k = lineKsaData(ctx, line->id);
-    QString answer = SOAPKSAFUNC(ctx, QLatin1String(kKsaDelete), line->telszam,
-                                 k.data.locationId, k.data.address, k.data.name);
+    QString answer = SOAPKSAFUNC(ctx, QLatin1String(kKsaDelete), line->telszam, k.data.locationId,
+                                 k.data.address, k.data.name);
     const bool ok = answer == QLatin1String(kKsaOk);
     if (ok) {
         ctx.dialogs().message(QStringLiteral("KSA adatbázisból is törölve!"));
@@ -114,12 +114,13 @@ SwitchOutcome DEAKTIVAL(Context &ctx, const QString &lineId) {
     answer = QStringLiteral("KSA szerver válasza: ") + answer;
     // The number is still registered: an open alert, with the subscriber, until an
     // administrator repeats the withdrawal.
-    ESEMENYNAPLO(ctx, QLatin1String(kDeactivateModule),
-                 line->telszam +
-                     QStringLiteral(" telefonszám a KSA szerveren NINCS törölve, a törlést meg kell "
-                                    "ismételni! Szerver válasza: ") +
-                     answer,
-                 line->subId, QStringLiteral("error"));
+    ESEMENYNAPLO(
+        ctx, QLatin1String(kDeactivateModule),
+        line->telszam +
+            QStringLiteral(" telefonszám a KSA szerveren NINCS törölve, a törlést meg kell "
+                           "ismételni! Szerver válasza: ") +
+            answer,
+        line->subId, QStringLiteral("error"));
     return SwitchOutcome::Done;
 }
 

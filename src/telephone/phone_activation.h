@@ -9,9 +9,9 @@ inline constexpr const char *kActivateModule = "TelAktival()";
 inline constexpr const char *kDeactivateModule = "Deaktival()";
 
 enum class SwitchOutcome {
-    Refused,   // a check or the user stopped it; nothing was sent
+    Refused,     // a check or the user stopped it; nothing was sent
     OrderFailed, // an exchange order could not be queued; the line's status is unchanged
-    Done       // status changed (the number database's answer was shown and logged)
+    Done         // status changed (the number database's answer was shown and logged)
 };
 
 // TELAKTIVAL: needs a telephone tariff item valid today at the line's location; an inactive

@@ -42,7 +42,8 @@ PhoneLine lineFromRow(const Row &r) {
     l.limitstatus = r.str(QStringLiteral("limitstatus"));
     l.atiranyit = r.str(QStringLiteral("atiranyit"));
     for (int n = 1; n <= kServiceCount; ++n)
-        l.vas[size_t(n - 1)] = r.str(QStringLiteral("vas") + QString::number(n)) == QLatin1String("1");
+        l.vas[size_t(n - 1)] =
+            r.str(QStringLiteral("vas") + QString::number(n)) == QLatin1String("1");
     return l;
 }
 
@@ -156,19 +157,20 @@ TelmentResult TELMENT(Context &ctx, const NumberTabForm &f, const QString &curre
             refusal = QStringLiteral("A telefonszám már egy másik vonalhoz tartozik: ") + number;
             return false;
         }
-        Result w = SQLBE(
-            ctx, QStringLiteral("UPD"), QStringLiteral("phones"),
-            {{QStringLiteral("provlocation_id"), Value(f.locationId.trimmed().toLongLong())},
-             {QStringLiteral("sub_id"), Value(ctx.st.AKTPARTID.trimmed().toLongLong())},
-             {QStringLiteral("telszam"), Value(number)},
-             {QStringLiteral("jelszo"), Value(f.jelszo.trimmed())},
-             {QStringLiteral("beszerelve"), Value(f.beszerelve)},
-             {QStringLiteral("ftlimit"), Value(netLimitExact(f.grossHot, vat))},
-             {QStringLiteral("ftlimit_fix"), Value(netLimitExact(f.grossFix, vat))},
-             {QStringLiteral("telkonyv"), Value(f.telkonyv ? QStringLiteral("I") : QStringLiteral("N"))},
-             {QStringLiteral("elszamolva"), Value(f.elszamolva)},
-             {QStringLiteral("kiszerelve"), Value(f.kiszerelve)}},
-            QStringLiteral("id = ") + sqlInt(lineId));
+        Result w =
+            SQLBE(ctx, QStringLiteral("UPD"), QStringLiteral("phones"),
+                  {{QStringLiteral("provlocation_id"), Value(f.locationId.trimmed().toLongLong())},
+                   {QStringLiteral("sub_id"), Value(ctx.st.AKTPARTID.trimmed().toLongLong())},
+                   {QStringLiteral("telszam"), Value(number)},
+                   {QStringLiteral("jelszo"), Value(f.jelszo.trimmed())},
+                   {QStringLiteral("beszerelve"), Value(f.beszerelve)},
+                   {QStringLiteral("ftlimit"), Value(netLimitExact(f.grossHot, vat))},
+                   {QStringLiteral("ftlimit_fix"), Value(netLimitExact(f.grossFix, vat))},
+                   {QStringLiteral("telkonyv"),
+                    Value(f.telkonyv ? QStringLiteral("I") : QStringLiteral("N"))},
+                   {QStringLiteral("elszamolva"), Value(f.elszamolva)},
+                   {QStringLiteral("kiszerelve"), Value(f.kiszerelve)}},
+                  QStringLiteral("id = ") + sqlInt(lineId));
         return !w.error();
     });
     if (!u.ok) {
@@ -211,8 +213,7 @@ QString AUTOTELSZAM(Context &ctx, const QString &locationId) {
 }
 
 QString newLinePassword() {
-    static const char kChars[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString out;
     for (int i = 0; i < 8; ++i)
         out += QLatin1Char(kChars[QRandomGenerator::system()->bounded(int(sizeof kChars) - 1)]);

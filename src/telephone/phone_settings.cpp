@@ -14,8 +14,8 @@ PhoneSettings phoneSettings(const Context &ctx) {
     const QString op = ini->value(QStringLiteral("Operator")).toString().trimmed();
     if (!op.isEmpty()) s.operatorId = op;
     s.sipDomain = ini->value(QStringLiteral("SipDomain")).toString().trimmed();
-    s.queueInTestMode = ini->value(QStringLiteral("QueueInTestMode")).toString().trimmed() ==
-                        QLatin1String("1");
+    s.queueInTestMode =
+        ini->value(QStringLiteral("QueueInTestMode")).toString().trimmed() == QLatin1String("1");
     ini->endGroup();
     return s;
 }

@@ -7,9 +7,9 @@
 namespace ktv::telephone {
 
 struct PhoneSettings {
-    double vat = 0;                             // Afa (missing: 0)
+    double vat = 0;                               // Afa (missing: 0)
     QString operatorId = QStringLiteral("DELVI"); // Operator
-    QString sipDomain;                          // SipDomain
+    QString sipDomain;                            // SipDomain
     // QueueInTestMode=1: a test environment queues its orders too (for a test exchange such
     // as "ktv-batch exchange-sim"); by default a test environment only logs them.
     bool queueInTestMode = false;

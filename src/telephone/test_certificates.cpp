@@ -1,5 +1,7 @@
 #include "telephone/test_certificates.h"
 
+#include <functional>
+#include <memory>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -7,8 +9,6 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <functional>
-#include <memory>
 
 namespace ktv::telephone {
 
@@ -27,7 +27,8 @@ QString sslError(const char *what) {
     const unsigned long e = ERR_get_error();
     char buf[256] = {0};
     if (e) ERR_error_string_n(e, buf, sizeof buf);
-    return QString::fromLatin1(what) + (e ? QStringLiteral(": ") + QString::fromLatin1(buf) : QString());
+    return QString::fromLatin1(what) +
+           (e ? QStringLiteral(": ") + QString::fromLatin1(buf) : QString());
 }
 
 bool addExtension(X509 *cert, X509 *issuer, int nid, const char *value) {
@@ -95,8 +96,7 @@ TestCertificates makeTestCertificates(int validDays) {
         addExtension(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE") &&
         addExtension(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature") &&
         addExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth") &&
-        addExtension(server.get(), ca.get(), NID_subject_alt_name,
-                     "IP:127.0.0.1,DNS:localhost") &&
+        addExtension(server.get(), ca.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
         addExtension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
     if (!extOk) {
         out.error = sslError("certificate extensions failed");

@@ -12,7 +12,11 @@ using ktv::test::PhoneFixture;
 namespace {
 
 OrderHead head(const QString &op, const QString &type) {
-    return OrderHead{op, type, QDate(2024, 3, 7), QStringLiteral("DELVI"), QStringLiteral("1"),
+    return OrderHead{op,
+                     type,
+                     QDate(2024, 3, 7),
+                     QStringLiteral("DELVI"),
+                     QStringLiteral("1"),
                      QStringLiteral("42")};
 }
 
@@ -33,10 +37,10 @@ TEST(OrderRecords, LayoutFieldByField) {
                            "CFWD_ANS", "301234567"}));
     EXPECT_EQ(fields(serRecord(head("UPD", "SER"), "Kovács Anna", "7621", limitText(3937.01),
                                "Fő utca", "SOLO")),
-              (QStringList{"1", "UPD", "SER", "2024-03-07", "DELVI", "1", "42", "", "", "", "",
-                           "Y", "Kovács Anna", "7621", "3937.01", "Fő utca", "", "", "SOLO"}));
-    const QStringList num = fields(numRecord(head("INS", "NUM"), "72200001", "sip.example.hu",
-                                             "Ab3dE6gH"));
+              (QStringList{"1", "UPD", "SER", "2024-03-07", "DELVI", "1", "42", "", "", "", "", "Y",
+                           "Kovács Anna", "7621", "3937.01", "Fő utca", "", "", "SOLO"}));
+    const QStringList num =
+        fields(numRecord(head("INS", "NUM"), "72200001", "sip.example.hu", "Ab3dE6gH"));
     ASSERT_EQ(num.size(), 17); // fields 2..18
     EXPECT_EQ(num.mid(7, 1), QStringList{"+3672200001"});
     EXPECT_EQ(num.mid(8, 7), QStringList(7, QString()));
@@ -48,9 +52,23 @@ TEST(OrderRecords, LayoutFieldByField) {
 }
 
 TEST(OrderRecords, ServiceTableHasTheSeventeenCodes) {
-    const QStringList codes = {"CLIP",   "CLIR",   "CB-PREM", "CB-INT",   "CB-MOB",  "CB-ALL",
-                               "CB-FIX", "CB-INC", "CB-INF",  "CB-LOC",   "CHOLD",   "CFWD_B",
-                               "CFWD_ANS", "CFWD_ALL", "CWAIT", "CB-OP", "SUBSCRIBER_IS_NOT_PRIVATE"};
+    const QStringList codes = {"CLIP",
+                               "CLIR",
+                               "CB-PREM",
+                               "CB-INT",
+                               "CB-MOB",
+                               "CB-ALL",
+                               "CB-FIX",
+                               "CB-INC",
+                               "CB-INF",
+                               "CB-LOC",
+                               "CHOLD",
+                               "CFWD_B",
+                               "CFWD_ANS",
+                               "CFWD_ALL",
+                               "CWAIT",
+                               "CB-OP",
+                               "SUBSCRIBER_IS_NOT_PRIVATE"};
     for (int n = 1; n <= kServiceCount; ++n) {
         EXPECT_EQ(serviceCode(n), codes[n - 1]);
         EXPECT_EQ(serviceNumber(codes[n - 1]), n);
@@ -72,13 +90,14 @@ TEST(OrderQueue, SequenceFromTheLogAndTheFlagOfTheLine) {
                               " ORDER BY filename");
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.row(1).str("filename"), QStringLiteral("%1").arg(a.sequence, 7, 10, QChar('0')));
-    EXPECT_EQ(f.queued(), (QStringList{"1\tINS\tVAS\t" + QDate::currentDate().toString("yyyy-MM-dd") +
-                                           "\tDELVI\t1\t2\t+3672200002\t\tCFWD_B\t301234567",
-                                       "1\tDEL\tVAS\t" + QDate::currentDate().toString("yyyy-MM-dd") +
-                                           "\tDELVI\t1\t2\t+3672200002\t\tCLIP"}));
+    EXPECT_EQ(f.queued(),
+              (QStringList{"1\tINS\tVAS\t" + QDate::currentDate().toString("yyyy-MM-dd") +
+                               "\tDELVI\t1\t2\t+3672200002\t\tCFWD_B\t301234567",
+                           "1\tDEL\tVAS\t" + QDate::currentDate().toString("yyyy-MM-dd") +
+                               "\tDELVI\t1\t2\t+3672200002\t\tCLIP"}));
     // The log keeps the record without its number, under the same id.
-    EXPECT_EQ(f.scalar("SELECT msg FROM " + f.netphone("sgnf_log") + " WHERE id = " +
-                       QString::number(b.sequence)),
+    EXPECT_EQ(f.scalar("SELECT msg FROM " + f.netphone("sgnf_log") +
+                       " WHERE id = " + QString::number(b.sequence)),
               f.queued().at(1));
     EXPECT_EQ(f.scalar("SELECT CONCAT(vas12, '|', HEX(vas1)) FROM phones WHERE id = 2"), "1|20");
 }
@@ -106,7 +125,8 @@ TEST(OrderQueue, FailedQueueInsertIsShownAndLeavesTheFlag) {
     const OrderOutcome o = VASKOD(f.ctx, "DEL", 4, {"1", "2", "72200002", {}});
     EXPECT_TRUE(o.failed());
     ASSERT_FALSE(f.env.dialogs.messages().isEmpty());
-    EXPECT_TRUE(f.env.dialogs.messages().last().contains("sgnf")) << f.env.dialogs.messages().last().toStdString();
+    EXPECT_TRUE(f.env.dialogs.messages().last().contains("sgnf"))
+        << f.env.dialogs.messages().last().toStdString();
     EXPECT_EQ(f.scalar("SELECT vas4 FROM phones WHERE id = 2"), "1");
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM " + f.netphone("sgnf_log")), "1");
 }
@@ -117,8 +137,8 @@ TEST(OrderQueue, SubscriberRecordNeedsTheTelephonePackage) {
     const OrderLine line{"1", "2", "72200002", {}};
     ASSERT_EQ(SERKOD(f.ctx, "INS", 3937.01, line).status, OrderStatus::Queued);
     EXPECT_EQ(fields(f.queued().at(0)).mid(7),
-              (QStringList{"", "", "", "", "Y", "Kovács Anna", "7621", "3937.01", "Fő utca", "",
-                           "", "SOLO"}));
+              (QStringList{"", "", "", "", "Y", "Kovács Anna", "7621", "3937.01", "Fő utca", "", "",
+                           "SOLO"}));
     // Only a group-4 product valid today counts; a digital package at the location does not.
     f.env.db.exec("UPDATE rates SET lej = '2021.01.01' WHERE id = 1;"
                   "INSERT INTO rates (provlocation_id, sub_id, product_id, kezdete, lej) VALUES "
@@ -144,7 +164,8 @@ TEST(OrderQueue, CompanyFlagFollowsTheResidentialType) {
     EXPECT_EQ(fields(q[0]).mid(1, 1), QStringList{"DEL"});
     EXPECT_EQ(fields(q[0]).mid(5, 2), (QStringList{"1", "2"}));
     EXPECT_EQ(fields(q[1]).mid(1, 1), QStringList{"INS"});
-    EXPECT_EQ(fields(q[1]).mid(5), (QStringList{"2", "3", "+3672200003", "", "SUBSCRIBER_IS_NOT_PRIVATE"}));
+    EXPECT_EQ(fields(q[1]).mid(5),
+              (QStringList{"2", "3", "+3672200003", "", "SUBSCRIBER_IS_NOT_PRIVATE"}));
     EXPECT_EQ(f.column("SELECT CONCAT(id, ':', vas17) FROM phones ORDER BY id"),
               (QStringList{"2:", "3:1"}));
 }

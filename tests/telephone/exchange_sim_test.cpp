@@ -30,7 +30,8 @@ TEST(ExchangeSimParse, RecordLayoutsAreChecked) {
         {QString(head).replace("\tINS\t", "\tADD\t") + "+3672200002\t\tCLIP", "operation"},
         {"0000007\t1\tINS\tSER\t2024-03-07\tDELVI\t1\t2\t\t\t\t\tY\tKovács\t7621\t5000\tFő\t\t\t",
          "package"},
-        {"0000007\t1\tINS\tSER\t2024-03-07\tDELVI\t1\t2\t\t\t\t\tN\tKovács\t7621\t5000\tFő\t\t\tSOLO",
+        {"0000007\t1\tINS\tSER\t2024-03-"
+         "07\tDELVI\t1\t2\t\t\t\t\tN\tKovács\t7621\t5000\tFő\t\t\tSOLO",
          "field 13"},
         {"0000007\t1\tINS\tNUM\t2024-03-07\tDELVI\t1\t2\t+3672200002\t\t\t\t\t\t\t\t+3672200002@"
          "other.hu\tpw",
@@ -67,9 +68,11 @@ TEST(ExchangeSim, LinesFollowTheQueueAndTrafficFillsTheBillingTables) {
     EXPECT_TRUE(f.queued().isEmpty());
     const QString lines = f.netphone("exchange_sim_lines");
     EXPECT_EQ(f.scalar("SELECT CONCAT_WS('|', telszam, subscriber_on, number_on, package, "
-                       "hot_limit, sip_uri, services) FROM " + lines + " WHERE line_id = 2"),
+                       "hot_limit, sip_uri, services) FROM " +
+                       lines + " WHERE line_id = 2"),
               "72200002|1|1|SOLO|5000.00|+3672200002@sip.example.hu|CLIP CB-PREM");
-    EXPECT_EQ(f.scalar("SELECT CONCAT(number_on, services) FROM " + lines + " WHERE line_id = 3"), "1");
+    EXPECT_EQ(f.scalar("SELECT CONCAT(number_on, services) FROM " + lines + " WHERE line_id = 3"),
+              "1");
     EXPECT_EQ(f.scalar("SELECT reason FROM " + f.netphone("exchange_sim_orders") +
                        " WHERE verdict = 'rejected'"),
               "fewer than 8 fields");
@@ -91,12 +94,15 @@ TEST(ExchangeSim, LinesFollowTheQueueAndTrafficFillsTheBillingTables) {
                        " WHERE file_type = 5 AND datum = '2024-05-31 23:00:00'"),
               "1");
     const QString file = SQL(f.ctx, "SELECT file_content FROM " + f.netphone("nfsg"))
-                             .row(1).value("file_content").text();
+                             .row(1)
+                             .value("file_content")
+                             .text();
     const QStringList calls = file.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(calls.size(), t.calls);
     EXPECT_EQ(calls.first().split(';').size(), 9);
     EXPECT_TRUE(calls.first().split(';').at(3).startsWith("202405"));
-    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM " + f.netphone("cdr_datas")), QString::number(t.calls));
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM " + f.netphone("cdr_datas")),
+              QString::number(t.calls));
     // Charges of the month equal the call amounts plus the connection fees.
     const QString fileSum = f.scalar("SELECT SUM(amount) FROM " + f.netphone("cdr_datas"));
     EXPECT_GT(fileSum.toDouble(), 0);
@@ -104,11 +110,14 @@ TEST(ExchangeSim, LinesFollowTheQueueAndTrafficFillsTheBillingTables) {
               fileSum);
     EXPECT_EQ(f.scalar("SELECT SUM(quantity) FROM nf_invoices WHERE invoice_group_1 = 'KD'"),
               QString::number(t.calls));
-    EXPECT_EQ(f.column("SELECT phone_num FROM " + f.netphone("hotlimit")), QStringList{"3672200003"});
+    EXPECT_EQ(f.column("SELECT phone_num FROM " + f.netphone("hotlimit")),
+              QStringList{"3672200003"});
     EXPECT_EQ(f.scalar("SELECT limitstatus FROM phones WHERE id = 3"), "1");
-    EXPECT_TRUE(f.scalar("SELECT services FROM " + lines + " WHERE line_id = 3").contains("CB-ALL"));
+    EXPECT_TRUE(
+        f.scalar("SELECT services FROM " + lines + " WHERE line_id = 3").contains("CB-ALL"));
     // Running it again for the month does nothing twice.
     const TrafficResult again = produceTraffic(f.ctx, {"2024-05", 8, 3});
     EXPECT_TRUE(again.ok && again.alreadyThere);
-    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM " + f.netphone("cdr_datas")), QString::number(t.calls));
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM " + f.netphone("cdr_datas")),
+              QString::number(t.calls));
 }

@@ -56,15 +56,20 @@ QMap<QString, Cell> sheetCells(const QString &file) {
 TEST(ItemisedBill, PeriodChecksTitleAndSplitting) {
     struct {
         const char *period, *message;
-    } periods[] = {{"2024-05", ""},          {"2024-5", "Hibás az időszak megadás"},
-                   {"2010-05", "Hibás az év"}, {"2041-01", "Hibás az év"},
-                   {"2024-13", "Hibás a hónap"}, {"2024-00", "Hibás a hónap"}};
+    } periods[] = {{"2024-05", ""},
+                   {"2024-5", "Hibás az időszak megadás"},
+                   {"2010-05", "Hibás az év"},
+                   {"2041-01", "Hibás az év"},
+                   {"2024-13", "Hibás a hónap"},
+                   {"2024-00", "Hibás a hónap"}};
     for (const auto &p : periods)
         EXPECT_EQ(periodError(p.period), QString::fromUtf8(p.message)) << p.period;
-    EXPECT_EQ(itemisedBillTitle("72200002", "2013-12"),
-              "72200002-es telefonszámhoz tartozó, 2014. 1. havi számlán található forgalmi tételek");
-    EXPECT_EQ(itemisedBillTitle("72200002", "2024-05"),
-              "72200002-es telefonszámhoz tartozó, 2024. 6. havi számlán található forgalmi tételek");
+    EXPECT_EQ(
+        itemisedBillTitle("72200002", "2013-12"),
+        "72200002-es telefonszámhoz tartozó, 2014. 1. havi számlán található forgalmi tételek");
+    EXPECT_EQ(
+        itemisedBillTitle("72200002", "2024-05"),
+        "72200002-es telefonszámhoz tartozó, 2024. 6. havi számlán található forgalmi tételek");
     EXPECT_EQ(DARABOL("a;b"), (QStringList{"a", "b", "", ""}));
     EXPECT_EQ(DARABOL("1;2;3;4;5").size(), 5);
 }
@@ -73,7 +78,8 @@ TEST(ItemisedBill, CallsOfTheMonthWrittenAsASpreadsheet) {
     PhoneFixture f;
     // Two files of May (one without a final line feed), one of June, one of another type.
     f.env.db.exec(
-        "INSERT INTO " + f.netphone("nfsg") + " (file_type, datum, file_content) VALUES "
+        "INSERT INTO " + f.netphone("nfsg") +
+        " (file_type, datum, file_content) VALUES "
         "(5,'2024-05-31 23:00:00','1;72200002;301234567;20240512;101500;65;12.50;HUF;Belföldi "
         "mobil hívás\\n2;72200009;72111111;20240501;080000;10;1.00;HUF;Helyi hívás\\n3; "
         "72200002 ;72333333;20240503;235959;7;0.40;HUF;Helyi hívás\\n'),"
@@ -99,8 +105,9 @@ TEST(ItemisedBill, CallsOfTheMonthWrittenAsASpreadsheet) {
     EXPECT_EQ(f.env.dialogs.shown().last().text, "");
 
     const QMap<QString, Cell> c = sheetCells(file);
-    EXPECT_EQ(c.value("A1").value,
-              "72200002-es telefonszámhoz tartozó, 2024. 6. havi számlán található forgalmi tételek");
+    EXPECT_EQ(
+        c.value("A1").value,
+        "72200002-es telefonszámhoz tartozó, 2024. 6. havi számlán található forgalmi tételek");
     QStringList heads;
     for (const char *col : {"A2", "B2", "C2", "D2", "E2", "F2", "G2", "H2"})
         heads << c.value(col).value;

@@ -19,8 +19,9 @@ const KsaAddress kAddress{"Pécs", "Fő", "utca", "12", "", "7621"};
 } // namespace
 
 TEST(KsaMessages, InsertAndDeleteMessagesAreOneLineEnvelopes) {
-    const QString ins = insertModifyMessage("urn:x", 17, "2024-03-07T10:11:12.265+02:00",
-                                            "3672200002", {"Pécs & Co", "Fő", "utca", "12", "", "7621"});
+    const QString ins =
+        insertModifyMessage("urn:x", 17, "2024-03-07T10:11:12.265+02:00", "3672200002",
+                            {"Pécs & Co", "Fő", "utca", "12", "", "7621"});
     EXPECT_EQ(ins,
               "<?xml version=\"1.0\" encoding=\"utf-8\"?><soapenv:Envelope "
               "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
@@ -43,8 +44,10 @@ TEST(KsaMessages, InsertAndDeleteMessagesAreOneLineEnvelopes) {
     EXPECT_EQ(GETTELSOAPREQID(deleteMessage("urn:x", "36")), "");
     EXPECT_EQ(GETTELSOAPRESPONSEMESSAGE("<a><out>00 - OK</out></a>"), "00 - OK");
     EXPECT_EQ(GETTELSOAPRESPONSEMESSAGE("<a>nothing</a>"), "");
-    for (const auto &[in, out] : {std::pair{"72200002", "3672200002"}, {"3672200002", "3672200002"},
-                                  {"361234567", "361234567"}, {"201234567", "36201234567"},
+    for (const auto &[in, out] : {std::pair{"72200002", "3672200002"},
+                                  {"3672200002", "3672200002"},
+                                  {"361234567", "361234567"},
+                                  {"201234567", "36201234567"},
                                   {"1234567", "1234567"}})
         EXPECT_EQ(ksaNumber(in), out) << in;
 }
@@ -89,9 +92,10 @@ TEST(KsaMessages, RequestIdsAreConsecutiveWrapAndNeverShared) {
 TEST(KsaClient, InsertGoesToBothEndpointsWithOneRequestId) {
     PhoneFixture f;
     f.startKsa();
-    f.env.db.exec("INSERT INTO rendszer (Csoport, Azonositonev, Ertek) VALUES (2,'KSA_req_id','41')");
-    const QString answer = SOAPKSAFUNC(f.ctx, "InsertModify", "72200002", "10", kAddress,
-                                       "Kovács Anna Mária");
+    f.env.db.exec(
+        "INSERT INTO rendszer (Csoport, Azonositonev, Ertek) VALUES (2,'KSA_req_id','41')");
+    const QString answer =
+        SOAPKSAFUNC(f.ctx, "InsertModify", "72200002", "10", kAddress, "Kovács Anna Mária");
     EXPECT_EQ(answer, "00 - OK");
     for (auto *sim : {f.ksa1.get(), f.ksa2.get()}) {
         ASSERT_EQ(sim->accepted("SendEtsiMessageInsMod").size(), 1);
@@ -116,7 +120,8 @@ TEST(KsaClient, InsertGoesToBothEndpointsWithOneRequestId) {
     EXPECT_TRUE(files.first().endsWith("_3672200002_ins.xml")) << files.first().toStdString();
     EXPECT_EQ(files.first().section('_', 0, 0).size(), 14);
     EXPECT_EQ(f.env.dialogs.shown().first().kind, "wait");
-    EXPECT_EQ(f.env.dialogs.shown().first().text, "72200002 feltöltése/törlése KSA-ba: Kovács Anna Mária");
+    EXPECT_EQ(f.env.dialogs.shown().first().text,
+              "72200002 feltöltése/törlése KSA-ba: Kovács Anna Mária");
 }
 
 TEST(KsaClient, DeleteLogsAnEmptyRequestIdAndOnlyTheSecondAnswerCounts) {
@@ -126,7 +131,8 @@ TEST(KsaClient, DeleteLogsAnEmptyRequestIdAndOnlyTheSecondAnswerCounts) {
     EXPECT_EQ(SOAPKSAFUNC(f.ctx, "Delete", "3672200002", "10", kAddress, "X"), "00 - OK");
     f.ksa1->resetBehaviour();
     f.ksa2->setAnswer("12 - Ismeretlen szám");
-    EXPECT_EQ(SOAPKSAFUNC(f.ctx, "Delete", "72200002", "10", kAddress, "X"), "12 - Ismeretlen szám");
+    EXPECT_EQ(SOAPKSAFUNC(f.ctx, "Delete", "72200002", "10", kAddress, "X"),
+              "12 - Ismeretlen szám");
     EXPECT_EQ(f.column("SELECT CONCAT(server, ':', action, ':', IFNULL(req_id, 'NULL'), ':', "
                        "response) FROM ksa_logs ORDER BY id"),
               (QStringList{"1:Delete::12 - Ismeretlen szám", "2:Delete::00 - OK",
@@ -191,7 +197,8 @@ TEST(KsaSimChecks, MessagesOfTheWrongShapeAreRefused) {
     for (const Case &c : cases) {
         KsaSim::Request rec;
         const QString why = KsaSimService(o).check(c.body.toUtf8(), rec);
-        EXPECT_TRUE(why.contains(c.why, Qt::CaseInsensitive)) << c.why.toStdString() << ": " << why.toStdString();
+        EXPECT_TRUE(why.contains(c.why, Qt::CaseInsensitive))
+            << c.why.toStdString() << ": " << why.toStdString();
     }
     KsaSim::Request rec;
     EXPECT_EQ(KsaSimService(o).check(ok.toUtf8(), rec), "");

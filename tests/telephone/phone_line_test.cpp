@@ -34,12 +34,12 @@ TEST(PhoneLimits, GrossNetAndTheDivergenceRule) {
     EXPECT_EQ(netLimitRounded(6350, 27), 5000);
     EXPECT_EQ(netLimitRounded(5000, 27), 3937); // 3937.007...
     EXPECT_EQ(netLimitRounded(127, 27), 100);
-    EXPECT_EQ(netLimitRounded(1, 27), 1);          // 0.787 rounds up
-    EXPECT_EQ(netLimitRounded(5, 25), 4);          // exactly 4
-    EXPECT_EQ(netLimitRounded(381, 27), 300);      // 299.99...
+    EXPECT_EQ(netLimitRounded(1, 27), 1);     // 0.787 rounds up
+    EXPECT_EQ(netLimitRounded(5, 25), 4);     // exactly 4
+    EXPECT_EQ(netLimitRounded(381, 27), 300); // 299.99...
     EXPECT_NEAR(netLimitExact(5000, 27), 3937.0078740, 1e-6);
-    EXPECT_TRUE(limitsDiverge(5000, 3900));   // d = 0.22
-    EXPECT_FALSE(limitsDiverge(5000, 4000));  // d = 0.2 exactly
+    EXPECT_TRUE(limitsDiverge(5000, 3900));  // d = 0.22
+    EXPECT_FALSE(limitsDiverge(5000, 4000)); // d = 0.2 exactly
     EXPECT_FALSE(limitsDiverge(4000, 5000));
     EXPECT_TRUE(limitsDiverge(3999, 5000));
 }
@@ -47,16 +47,16 @@ TEST(PhoneLimits, GrossNetAndTheDivergenceRule) {
 TEST(PhoneNumbers, FreeNumberOfTheAreaAfterHalfAYear) {
     PhoneFixture f;
     const QDate today = QDate::currentDate();
-    f.env.db.exec(QStringLiteral(
-        "INSERT INTO phones (telszam, szamhordoz, sub_id, kiszerelve) VALUES "
-        "('72100001','N',1,NULL),"          // taken
-        "('72100002','I',0,NULL),"          // ported in
-        "('73100003','N',0,NULL),"          // other area
-        "('72100004','N',0,'%1'),"          // removed 179 days ago
-        "('72100005','N',NULL,'%2'),"       // exactly 180 days ago
-        "('72100006','N',0,'%3')")          // 181 days ago
-                      .arg(dotted(today.addDays(-179)), dotted(today.addDays(-180)),
-                           dotted(today.addDays(-181))));
+    f.env.db.exec(
+        QStringLiteral("INSERT INTO phones (telszam, szamhordoz, sub_id, kiszerelve) VALUES "
+                       "('72100001','N',1,NULL),"    // taken
+                       "('72100002','I',0,NULL),"    // ported in
+                       "('73100003','N',0,NULL),"    // other area
+                       "('72100004','N',0,'%1'),"    // removed 179 days ago
+                       "('72100005','N',NULL,'%2')," // exactly 180 days ago
+                       "('72100006','N',0,'%3')")    // 181 days ago
+            .arg(dotted(today.addDays(-179)), dotted(today.addDays(-180)),
+                 dotted(today.addDays(-181))));
     EXPECT_EQ(KORZETSZAM(f.ctx, "10"), "72");
     EXPECT_EQ(AUTOTELSZAM(f.ctx, "10"), "72100006");
     f.env.db.exec("INSERT INTO phones (telszam, szamhordoz, sub_id) VALUES ('72100000','N',0)");
@@ -80,8 +80,10 @@ TEST(PhoneNumbers, SavingTheNumberTabTakesOnlyAFreePoolNumber) {
         NumberTabForm form;
         QString message;
     } refusals[] = {
-        {NumberTabForm{"", "72100005", "p", {}, {}, {}, false, 1, 1}, "Válassz szolgáltatási helyet!"},
-        {NumberTabForm{"10", "7210000", "p", {}, {}, {}, false, 1, 1}, "A telefonszám nem lehet üres!"},
+        {NumberTabForm{"", "72100005", "p", {}, {}, {}, false, 1, 1},
+         "Válassz szolgáltatási helyet!"},
+        {NumberTabForm{"10", "7210000", "p", {}, {}, {}, false, 1, 1},
+         "A telefonszám nem lehet üres!"},
         {NumberTabForm{"10", "72100005", " ", {}, {}, {}, false, 1, 1}, "Állítson be jelszót!"},
         {NumberTabForm{"10", "72999999", "p", {}, {}, {}, false, 1, 1},
          "A telefonszám nincs a számkészletben: 72999999"},
@@ -96,9 +98,10 @@ TEST(PhoneNumbers, SavingTheNumberTabTakesOnlyAFreePoolNumber) {
     const TelmentResult saved = TELMENT(f.ctx, form, {});
     ASSERT_TRUE(saved.saved);
     EXPECT_EQ(saved.lineId, "5");
-    EXPECT_EQ(f.scalar("SELECT CONCAT_WS('|', sub_id, provlocation_id, jelszo, beszerelve, ftlimit, "
-                       "ftlimit_fix, telkonyv, IFNULL(kiszerelve, '-')) FROM phones WHERE id = 5"),
-              "1|10|Xy12Zw34|2024-02-01|5000.00|10000.00|I|-");
+    EXPECT_EQ(
+        f.scalar("SELECT CONCAT_WS('|', sub_id, provlocation_id, jelszo, beszerelve, ftlimit, "
+                 "ftlimit_fix, telkonyv, IFNULL(kiszerelve, '-')) FROM phones WHERE id = 5"),
+        "1|10|Xy12Zw34|2024-02-01|5000.00|10000.00|I|-");
     EXPECT_EQ(f.scalar("SELECT sub_id FROM phones WHERE id = 6"), "2");
     // The open line may be saved again under its own number.
     form.grossHot = 5000;
@@ -109,7 +112,8 @@ TEST(PhoneNumbers, SavingTheNumberTabTakesOnlyAFreePoolNumber) {
 TEST(PhoneLimits, ChangeAsksChecksAndReleasesABarredLine) {
     PhoneFixture f;
     f.addLine(2, "72200002", "1", "limitstatus = '1', limitosszeg = 6123.5");
-    f.env.db.exec("INSERT INTO " + f.netphone("hotlimit") + " (phone_num) VALUES ('3672200002'),"
+    f.env.db.exec("INSERT INTO " + f.netphone("hotlimit") +
+                  " (phone_num) VALUES ('3672200002'),"
                   "('3672200009')");
     auto &d = f.env.dialogs;
     EXPECT_FALSE(LIMITVALT(f.ctx, "2", 0, 100));
@@ -132,7 +136,8 @@ TEST(PhoneLimits, ChangeAsksChecksAndReleasesABarredLine) {
     EXPECT_EQ(f.scalar("SELECT CONCAT_WS('|', ftlimit, ftlimit_fix, limitstatus, "
                        "IFNULL(limitosszeg, 'NULL')) FROM phones WHERE id = 2"),
               "5000.00|4000.00|0|NULL");
-    EXPECT_EQ(f.column("SELECT phone_num FROM " + f.netphone("hotlimit")), QStringList{"3672200009"});
+    EXPECT_EQ(f.column("SELECT phone_num FROM " + f.netphone("hotlimit")),
+              QStringList{"3672200009"});
 
     // An inactive line keeps its limits.
     f.addLine(3, "72200003");
@@ -267,15 +272,17 @@ TEST(PhoneServices, ChangedServicesAndForwardingAreSent) {
     EXPECT_FALSE(VASKODVALT(f.ctx, s, ticked, " "));
     EXPECT_EQ(f.env.dialogs.messages().last(), "Nem történt változás");
 
-    ticked[2] = false;  // CB-PREM off
-    ticked[11] = true;  // forwarding when busy on
+    ticked[2] = false; // CB-PREM off
+    ticked[11] = true; // forwarding when busy on
     ASSERT_TRUE(VASKODVALT(f.ctx, s, ticked, "301234567"));
-    EXPECT_EQ(f.env.dialogs.messages(),
-              (QStringList{"Nem történt változás", "Átirányítás telefonszáma megváltoztatva!", "O.k.!"}));
+    EXPECT_EQ(
+        f.env.dialogs.messages(),
+        (QStringList{"Nem történt változás", "Átirányítás telefonszáma megváltoztatva!", "O.k.!"}));
     EXPECT_EQ(types(f.queued()), (QStringList{"DEL VAS CB-PREM", "INS VAS CFWD_B"}));
     EXPECT_EQ(f.queued().at(1).section('\t', 10), "301234567");
-    EXPECT_EQ(f.scalar("SELECT CONCAT(atiranyit, '|', vas12, '|', HEX(vas3)) FROM phones WHERE id = 2"),
-              "301234567|1|20");
+    EXPECT_EQ(
+        f.scalar("SELECT CONCAT(atiranyit, '|', vas12, '|', HEX(vas3)) FROM phones WHERE id = 2"),
+        "301234567|1|20");
 
     // Only the target changes: the ticked forwarding service is sent again with it.
     ASSERT_TRUE(VASKODVALT(f.ctx, s, ticked, "201111111"));

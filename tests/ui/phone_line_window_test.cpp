@@ -24,18 +24,19 @@ void addPhoneData(DeskFixture &f) {
     ini->setValue("Telefon/Afa", 27);
     ini->setValue("Telefon/SipDomain", "sip.example.hu");
     ini->sync();
-    f.env.db.exec("UPDATE cities SET phone_area = '72' WHERE id = 1;"
-                  "INSERT INTO provlocations (id, sub_id, provname, city_id, street_id, hsz) "
-                  "VALUES (10,1,'Otthon',1,5,'12');"
-                  "INSERT INTO products (id, csoport, nev, ext_package, ft) VALUES "
-                  "(10,4,'Telefon Solo','SOLO',1290);"
-                  "INSERT INTO rates (provlocation_id, sub_id, product_id, db, kezdete, lej) VALUES "
-                  "(10,1,10,1,'2020.01.01','2050.01.02');"
-                  "INSERT INTO phones (id, telszam, szamhordoz, sub_id, provlocation_id, status, "
-                  "jelszo, ftlimit, ftlimit_fix, beszerelve, vas1, vas3, limitstatus, limitosszeg) "
-                  "VALUES (2,'72200002','N',1,10,'1','Ab3dE6gH',5000,10000,'2024.01.05','1','1',"
-                  "'1',6000),(3,'72200003','N',1,10,'','Zz9yY8xX',5000,5000,'2024.02.01',NULL,"
-                  "NULL,NULL,NULL),(4,'72100001','N',0,0,'',NULL,0,0,NULL,NULL,NULL,NULL,NULL)");
+    f.env.db.exec(
+        "UPDATE cities SET phone_area = '72' WHERE id = 1;"
+        "INSERT INTO provlocations (id, sub_id, provname, city_id, street_id, hsz) "
+        "VALUES (10,1,'Otthon',1,5,'12');"
+        "INSERT INTO products (id, csoport, nev, ext_package, ft) VALUES "
+        "(10,4,'Telefon Solo','SOLO',1290);"
+        "INSERT INTO rates (provlocation_id, sub_id, product_id, db, kezdete, lej) VALUES "
+        "(10,1,10,1,'2020.01.01','2050.01.02');"
+        "INSERT INTO phones (id, telszam, szamhordoz, sub_id, provlocation_id, status, "
+        "jelszo, ftlimit, ftlimit_fix, beszerelve, vas1, vas3, limitstatus, limitosszeg) "
+        "VALUES (2,'72200002','N',1,10,'1','Ab3dE6gH',5000,10000,'2024.01.05','1','1',"
+        "'1',6000),(3,'72200003','N',1,10,'','Zz9yY8xX',5000,5000,'2024.02.01',NULL,"
+        "NULL,NULL,NULL),(4,'72100001','N',0,0,'',NULL,0,0,NULL,NULL,NULL,NULL,NULL)");
     f.ctx.st.AKTPARTID = "1";
 }
 
@@ -52,7 +53,8 @@ TEST(PhoneLineWindow, NewLineGetsANumberAPasswordAndIsSaved) {
     addPhoneData(f);
     const telephone::LineWindowData data = telephone::TELFEL(f.ctx, "UJ", {}, true);
     ASSERT_TRUE(data.open);
-    ui::WInterfesz w(f.ctx, data, [](Context &, QWidget *) { return std::optional<QString>("72100001"); });
+    ui::WInterfesz w(f.ctx, data,
+                     [](Context &, QWidget *) { return std::optional<QString>("72100001"); });
     EXPECT_EQ(w.windowTitle(), "Telefonszámok + Interfész módosítás");
     auto *tabs = DeskFixture::find<QTabWidget>(&w, "TabInterfesz");
     EXPECT_EQ(tabs->currentIndex(), 2);
@@ -129,7 +131,8 @@ TEST(PhoneLineWindow, ExistingLineShowsLimitsServicesAndRefusesZeroLimits) {
 TEST(PhoneLineWindow, TheDeskOpensGivesBackAndBillsPhoneLines) {
     DeskFixture f;
     addPhoneData(f);
-    f.env.db.exec("INSERT INTO `" + f.ctx.netphoneDb + "`.nfsg (file_type, datum, file_content) "
+    f.env.db.exec("INSERT INTO `" + f.ctx.netphoneDb +
+                  "`.nfsg (file_type, datum, file_content) "
                   "VALUES (5,'2024-05-31 23:00:00','1;72200002;301234567;20240512;101500;65;12.50;"
                   "HUF;Belföldi mobil hívás')");
     ui::DeskHooks hooks = ui::defaultDeskHooks();
@@ -140,8 +143,8 @@ TEST(PhoneLineWindow, TheDeskOpensGivesBackAndBillsPhoneLines) {
     ui::DeskWindow d(f.ctx, nullptr, hooks);
     d.open();
     d.selectTab(2);
-    for (const char *name : {"Button_UjTelefon", "Button_TelefonTorles", "Button_Interfesz",
-                             "Button_ReszletesSzamla"})
+    for (const char *name :
+         {"Button_UjTelefon", "Button_TelefonTorles", "Button_Interfesz", "Button_ReszletesSzamla"})
         EXPECT_TRUE(DeskFixture::find<QPushButton>(&d, name)->isEnabled()) << name;
     auto *tree = d.findChild<QTreeWidget *>("Tree1");
     QTreeWidgetItem *active = treeLine(tree, "P 2 ");
@@ -161,9 +164,8 @@ TEST(PhoneLineWindow, TheDeskOpensGivesBackAndBillsPhoneLines) {
 
     // Double click on the inactive line opens it too.
     shown.clear();
-    ktv::test::whenModalOpens([&](QWidget *m) {
-        shown = DeskFixture::find(m, "Text_Telefonszam")->text();
-    });
+    ktv::test::whenModalOpens(
+        [&](QWidget *m) { shown = DeskFixture::find(m, "Text_Telefonszam")->text(); });
     d.treeTab()->TREEVISSZA(treeLine(tree, "P 3 "));
     EXPECT_EQ(shown, "72200003");
 

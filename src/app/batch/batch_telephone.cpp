@@ -42,7 +42,8 @@ int exchangeSim(Env &env) {
         std::fprintf(stderr, "exchange-sim: %s\n", line.toUtf8().constData());
     };
     const bool once = env.flag(QStringLiteral("once"));
-    const int interval = std::max(100, env.opt(QStringLiteral("interval-ms"), QStringLiteral("1000")).toInt());
+    const int interval =
+        std::max(100, env.opt(QStringLiteral("interval-ms"), QStringLiteral("1000")).toInt());
     if (!once) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
@@ -105,7 +106,8 @@ int ksaSim(Env &env) {
                        s.caFile.isEmpty() ? env.ctx.path(QStringLiteral("Rendszer/ksa-test-ca.pem"))
                                           : s.caFile);
     telephone::KsaSim sim(o);
-    if (env.options.contains(QStringLiteral("answer"))) sim.setAnswer(env.opt(QStringLiteral("answer")));
+    if (env.options.contains(QStringLiteral("answer")))
+        sim.setAnswer(env.opt(QStringLiteral("answer")));
     sim.setHttpStatus(env.opt(QStringLiteral("http-status"), QStringLiteral("0")).toInt());
     sim.setDelayMs(env.opt(QStringLiteral("delay-ms"), QStringLiteral("0")).toInt());
     sim.setSilent(env.flag(QStringLiteral("silent")));
@@ -153,11 +155,13 @@ int ksaWithdraw(Env &env) {
                                    l.data.locationId, l.data.address, l.data.name);
         const bool ok = answer == QLatin1String(telephone::kKsaOk);
         ESEMENYNAPLO(env.ctx, QStringLiteral("Deaktival()"),
-                     l.data.telszam + (ok ? QStringLiteral(" telefonszám a KSA szerveren törölve. ")
-                                          : QStringLiteral(" telefonszám a KSA szerveren NINCS "
-                                                           "törölve, a törlést meg kell ismételni! ")) +
+                     l.data.telszam +
+                         (ok ? QStringLiteral(" telefonszám a KSA szerveren törölve. ")
+                             : QStringLiteral(" telefonszám a KSA szerveren NINCS "
+                                              "törölve, a törlést meg kell ismételni! ")) +
                          QStringLiteral("Szerver válasza: ") + answer,
-                     ok ? QString() : l.data.subId, ok ? QStringLiteral("default") : QStringLiteral("error"));
+                     ok ? QString() : l.data.subId,
+                     ok ? QStringLiteral("default") : QStringLiteral("error"));
         std::fprintf(stderr, "ksa withdraw: %s: %s\n", l.data.telszam.toUtf8().constData(),
                      answer.trimmed().toUtf8().constData());
         failed += ok ? 0 : 1;
@@ -169,8 +173,9 @@ int ksaWithdraw(Env &env) {
 int ksaUpload(Env &env) {
     if (!env.connect()) return 1;
     batchUser(env);
-    const QString op = env.flag(QStringLiteral("delete")) ? QLatin1String(telephone::kKsaDelete)
-                                                         : QLatin1String(telephone::kKsaInsertModify);
+    const QString op = env.flag(QStringLiteral("delete"))
+                           ? QLatin1String(telephone::kKsaDelete)
+                           : QLatin1String(telephone::kKsaInsertModify);
     const telephone::KsaUploadResult r = telephone::BATCHUPLADTELSTOKSA(env.ctx, op, false);
     if (!r.ran) return 1;
     std::printf("ksa upload: %d numbers sent (%s), %d failed\n", r.lines, op.toUtf8().constData(),

@@ -85,7 +85,8 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     limitAmount_->setObjectName(QStringLiteral("Label_LimitaltForgalom"));
     auto money = [frame](const char *name) {
         auto *e = line(frame, name, false);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), e));
+        e->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), e));
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(120);
         return e;
@@ -111,7 +112,8 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     form->addRow(QStringLiteral("AFA %:"), vatRow);
     limitButton_ = button(limitTab, QStringLiteral("Limit módosítás"), "Button_LimitModositas");
     activate_ = button(limitTab, QStringLiteral("Telefon aktiválás"), "Button_TelefonAktivalas");
-    deactivate_ = button(limitTab, QStringLiteral("Telefonszám deaktiválása"), "Button_Deaktivalas");
+    deactivate_ =
+        button(limitTab, QStringLiteral("Telefonszám deaktiválása"), "Button_Deaktivalas");
     deactivate_->setToolTip(QStringLiteral("Deaktiválja a telefonszámot !"));
     auto *limitButtons = new QHBoxLayout;
     limitButtons->addWidget(limitButton_);
@@ -164,14 +166,16 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     telszam_ = line(numberTab, "Text_Telszam", false);
     telszam_->setMaxLength(9);
     telszam_->setMaximumWidth(120);
-    telszam_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), telszam_));
+    telszam_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), telszam_));
     telszam_->setToolTip(QStringLiteral("Telefonszám körzetszámmal együtt, max 9 hosszan !"));
     fromList_ = button(numberTab, QStringLiteral("Listából választok"), "Button_ListabolValasztok");
     newNumber_ = button(numberTab, QStringLiteral("Új számot kérek"), "Button_UjSzamotKerek");
     password_ = line(numberTab, "Text_Jelszo", false);
     password_->setMaxLength(30);
     password_->setMaximumWidth(120);
-    newPassword_ = button(numberTab, QStringLiteral("<< Jelszó generálás"), "Button_JelszoGeneralas");
+    newPassword_ =
+        button(numberTab, QStringLiteral("<< Jelszó generálás"), "Button_JelszoGeneralas");
     installed_ = optionalDate(numberTab, "Date_Beszerelve");
     settled_ = optionalDate(numberTab, "Date_Elszamolva");
     removed_ = optionalDate(numberTab, "Date_Kiszerelve");
@@ -201,11 +205,11 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     numberGrid->addWidget(removedLabel, r, 0);
     numberGrid->addWidget(removed_, r++, 1);
     numberGrid->setColumnStretch(4, 1);
-    auto *note = new QLabel(QStringLiteral(
-                                "A LIMIT alapértelmezetten 5000+ÁFA összegre lesz beálíltva. "
-                                "Mentés gomb megnyomása után átvált a Limit kezelés lapfülre és "
-                                "ott lehet más értéket beállítani a mentés után."),
-                            numberTab);
+    auto *note =
+        new QLabel(QStringLiteral("A LIMIT alapértelmezetten 5000+ÁFA összegre lesz beálíltva. "
+                                  "Mentés gomb megnyomása után átvált a Limit kezelés lapfülre és "
+                                  "ott lehet más értéket beállítani a mentés után."),
+                   numberTab);
     note->setObjectName(QStringLiteral("Label_LimitMegjegyzes"));
     note->setWordWrap(true);
     auto *numberButtons = new QHBoxLayout;
@@ -317,10 +321,17 @@ void WInterfesz::TELMENT() {
     const telephone::TelmentResult r = telephone::TELMENT(ctx_, numberForm(), lineId_);
     if (!r.saved) {
         switch (r.focus) {
-        case telephone::NumberField::Location: location_->setFocus(); break;
-        case telephone::NumberField::Number: telszam_->setFocus(); break;
-        case telephone::NumberField::Password: password_->setFocus(); break;
-        case telephone::NumberField::None: break;
+        case telephone::NumberField::Location:
+            location_->setFocus();
+            break;
+        case telephone::NumberField::Number:
+            telszam_->setFocus();
+            break;
+        case telephone::NumberField::Password:
+            password_->setFocus();
+            break;
+        case telephone::NumberField::None:
+            break;
         }
         return;
     }
