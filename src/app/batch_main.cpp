@@ -56,6 +56,7 @@ static QList<Command> commands()
     addPrintCommands(out);
     addMiddlewareCommands(out);
     addTelephoneCommands(out);
+    addBankFileCommands(out);
     return out;
 }
 

@@ -4,7 +4,9 @@
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
+#include "ui/billing/nav_window.h"
 #include "ui/desk/desk_window.h"
+#include "ui/directdebit/ugiro_window.h"
 #include "ui/masterdata/masterdata_operations.h"
 #include "ui/telephone/telephone_operations.h"
 
@@ -21,6 +23,9 @@ void registerSubsystemOperations(MainWindow &w)
     registerLoginOperations(w);
     registerDeskOperations(w);
     registerTelephoneOperations(w);
+    w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
+    w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
+    w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
 }
 
 } // namespace ktv::ui

@@ -41,5 +41,6 @@ void addUserCommands(QList<Command> &out);
 void addPrintCommands(QList<Command> &out);
 void addMiddlewareCommands(QList<Command> &out);
 void addTelephoneCommands(QList<Command> &out);
+void addBankFileCommands(QList<Command> &out);
 
 } // namespace ktv::batch

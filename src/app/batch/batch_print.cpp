@@ -4,7 +4,11 @@
 
 #include "core/event_log_print.h"
 #include "core/print/pdf_render.h"
+#include "core/sql.h"
 #include "core/text_conv.h"
+#include "directdebit/ugiro_list.h"
+#include "payments/receipt.h"
+#include "payments/statement.h"
 
 #include <cstdio>
 
@@ -52,8 +56,70 @@ bool buildNaplo(Env &env, print::PageJob &job)
     return true;
 }
 
+// The receipt of one payment (BEFIZNYOM), as the desk prints it.
+bool buildReceipt(Env &env, print::PageJob &job)
+{
+    const QString biz = env.args.value(0);
+    if (biz.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: print receipt needs the receipt number\n");
+        return false;
+    }
+    if (!env.connect())
+        return false;
+    SQLTOMBTOLT(env.ctx, QStringLiteral("1"));
+    const std::optional<payments::ReceiptData> r = payments::loadReceipt(env.ctx, biz);
+    if (!r) {
+        std::fprintf(stderr, "ktv-batch: no payment has the receipt number %s\n",
+                     biz.toUtf8().constData());
+        return false;
+    }
+    job = payments::receiptJob(*r, payments::receiptPage(env.ctx));
+    return true;
+}
+
+// The balance notice of one subscriber (EKOZLO); --archive adds the previous years.
+bool buildBalanceNotice(Env &env, print::PageJob &job)
+{
+    const QString subId = env.args.value(0);
+    if (subId.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: print ekozlo needs the subscriber id\n");
+        return false;
+    }
+    if (!env.connect())
+        return false;
+    SQLTOMBTOLT(env.ctx, QStringLiteral("1"));
+    const std::optional<print::PageJob> j =
+        payments::balanceNoticeJob(env.ctx, subId, env.flag(QStringLiteral("archive")));
+    if (!j) {
+        std::fprintf(stderr, "ktv-batch: subscriber %s not found or not readable\n",
+                     subId.toUtf8().constData());
+        return false;
+    }
+    job = *j;
+    return true;
+}
+
+bool buildUgiroList(Env &env, print::PageJob &job)
+{
+    if (!env.connect())
+        return false;
+    QString error;
+    const auto lines = directdebit::ugiroListLines(
+        env.ctx, env.opt(QStringLiteral("payment-mode"), QStringLiteral("BANK")), &error);
+    if (!lines) {
+        std::fprintf(stderr, "ktv-batch: the list could not be read: %s\n",
+                     error.toUtf8().constData());
+        return false;
+    }
+    job = directdebit::ugiroListJob(env.ctx.st.PROGNEV, QDate::currentDate(), *lines);
+    return true;
+}
+
 const PrintDocument kDocuments[] = {
     {"naplo", "--log-user NAME --from yyyy.mm.dd --to yyyy.mm.dd", buildNaplo},
+    {"receipt", "NUMBER", buildReceipt},
+    {"ekozlo", "SUBSCRIBER-ID [--archive]", buildBalanceNotice},
+    {"ugiro-list", "[--payment-mode BANK]", buildUgiroList},
 };
 
 int runPrint(Env &env, const PrintDocument &doc)

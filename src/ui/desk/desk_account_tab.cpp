@@ -49,7 +49,8 @@ void setRow(QTableWidget *g, int r, const QStringList &cells, int checkColumn, b
 }
 } // namespace
 
-DeskAccountTab::DeskAccountTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx)
+DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
+    : QWidget(parent), ctx_(ctx), hooks_(hooks)
 {
     setObjectName(QStringLiteral("TabFolyoszamla"));
     auto *outer = new QHBoxLayout(this);
@@ -111,8 +112,8 @@ DeskAccountTab::DeskAccountTab(Context &ctx, QWidget *parent) : QWidget(parent),
     auto mk = [this](const QString &caption, const char *name) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        // The payment, invoice, printing, cheque, recovery and dunning windows join with
-        // their subsystems.
+        // The invoice printing, cheque, recovery and dunning windows join with their
+        // subsystems.
         b->setEnabled(false);
         return b;
     };
@@ -138,6 +139,53 @@ DeskAccountTab::DeskAccountTab(Context &ctx, QWidget *parent) : QWidget(parent),
     recovery_->hide();
     recovery_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     side->addStretch();
+
+    // The buttons whose windows this build has.
+    const QList<std::pair<QPushButton *, const AccountAction *>> wired{
+        {all.at(0), &hooks_.newPayment},   {all.at(1), &hooks_.printReceipt},
+        {all.at(2), &hooks_.toggleReceipt}, {all.at(3), &hooks_.creditInvoice},
+        {all.at(4), &hooks_.newInvoice},   {all.at(5), &hooks_.cancelInvoice},
+        {all.at(10), &hooks_.balanceNotice}};
+    for (const auto &[button, action] : wired) {
+        if (!*action)
+            continue;
+        button->setEnabled(true);
+        const bool first = action == &hooks_.newPayment;
+        connect(button, &QPushButton::clicked, this, [this, action, first] { run(*action, first); });
+    }
+    if (hooks_.openPayment)
+        connect(payments_, &QTableWidget::cellDoubleClicked, this,
+                [this] { run(hooks_.openPayment, false); });
+}
+
+AccountSelection DeskAccountTab::selection() const
+{
+    AccountSelection s;
+    auto cell = [](QTableWidget *g, int column) {
+        const int row = g->currentRow();
+        if (row < 0 || !g->selectionModel()->isRowSelected(row, QModelIndex()))
+            return QString();
+        QTableWidgetItem *item = g->item(row, column);
+        return item ? item->text().trimmed() : QString();
+    };
+    s.paymentBiz = cell(payments_, 1);
+    s.invoiceBiz = cell(invoices_, 1);
+    s.archive = archive_->isChecked();
+    return s;
+}
+
+void DeskAccountTab::run(const AccountAction &action, bool firstPayment)
+{
+    const int paymentRow = payments_->currentRow();
+    const int invoiceRow = invoices_->currentRow();
+    action(ctx_, this, selection());
+    FOLYOSZLA(lastSelected_);
+    auto reselect = [](QTableWidget *g, int row) {
+        if (row >= 0 && row < g->rowCount())
+            g->selectRow(row);
+    };
+    reselect(payments_, firstPayment ? 0 : paymentRow);
+    reselect(invoices_, invoiceRow);
 }
 
 void DeskAccountTab::setBillingButtonsVisible(bool visible)

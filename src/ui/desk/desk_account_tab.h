@@ -2,6 +2,7 @@
 // Tab 3 "Folyószámla": payments, invoices and the balance of the current subscriber.
 #include "core/context.h"
 #include "desk/desk_sheet.h"
+#include "ui/desk/desk_hooks.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ namespace ktv::ui {
 class DeskAccountTab final : public QWidget {
     Q_OBJECT
 public:
-    explicit DeskAccountTab(Context &ctx, QWidget *parent = nullptr);
+    DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *parent = nullptr);
 
     // FOLYOSZLA for AKTPARTID.
     void FOLYOSZLA(bool rowSelected);
@@ -24,9 +25,16 @@ public:
 
     QTableWidget *payments() const { return payments_; }
     QTableWidget *invoices() const { return invoices_; }
+    // The selection the account buttons act on.
+    AccountSelection selection() const;
 
 private:
+    // Runs a button's hook, then refreshes the lists and selects the rows again (the first
+    // payment row after a new payment).
+    void run(const AccountAction &action, bool firstPayment);
+
     Context &ctx_;
+    const DeskHooks &hooks_;
     QTableWidget *payments_, *invoices_;
     QCheckBox *archive_;
     QPushButton *recovery_;

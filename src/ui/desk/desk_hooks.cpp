@@ -11,6 +11,7 @@
 #include "ui/masterdata/pickers.h"
 #include "ui/telephone/phone_line_window.h"
 #include "ui/telephone/telephone_operations.h"
+#include "ui/desk/desk_account_hooks.h"
 
 namespace ktv::ui {
 
@@ -94,6 +95,7 @@ DeskHooks defaultDeskHooks()
     h.itemisedBill = [](Context &ctx, QWidget *parent, const QString &treeLine) {
         TELSZLARESZLETEZ(ctx, parent, treeLine);
     };
+    setAccountHooks(h);
     return h;
 }
 

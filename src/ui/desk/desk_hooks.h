@@ -18,6 +18,14 @@ struct PickedValue {
     QString text; // what the field shows ("7621 Pécs" for a town)
 };
 
+// What the account tab ("Folyószámla") has selected when one of its buttons is pressed.
+struct AccountSelection {
+    QString paymentBiz; // receipt number of the selected payment row ("" for none)
+    QString invoiceBiz; // number of the selected invoice row ("" for none)
+    bool archive = false; // the "Archiv" box is ticked
+};
+using AccountAction = std::function<void(Context &, QWidget *parent, const AccountSelection &)>;
+
 struct DeskHooks {
     // ERTEKBE: kind "FALU" (town), "UTCA" (street), "BANK" or "CIKK" (product, filter =
     // category). nullopt when the pick was cancelled.
@@ -47,6 +55,17 @@ struct DeskHooks {
     std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deletePhone;
     // TELSZLARESZLETEZ: the itemised bill of the selected "P" line.
     std::function<void(Context &, QWidget *parent, const QString &treeLine)> itemisedBill;
+
+    // The account tab's buttons; each acts on AKTPARTID and the tab's selection, and the tab
+    // refreshes its lists (FOLYOSZLA) afterwards.
+    AccountAction newInvoice;    // "Új Számla" (UJSZAMLA)
+    AccountAction cancelInvoice; // "Számla storno" (SZLASTORNO)
+    AccountAction newPayment;    // "Új Befizetés" (BEFIZET "UJ")
+    AccountAction openPayment;   // double-click on the payment list (BEFIZET)
+    AccountAction printReceipt;  // "Nyomtat" (BEFIZNYOM)
+    AccountAction toggleReceipt; // "Rontott / Élő" (BIZSTORNO)
+    AccountAction creditInvoice; // "Jóváírás" (JOVAIR)
+    AccountAction balanceNotice; // "Egyenleg közlő" (EKOZLO)
 };
 
 // The hooks available in this build: the master-data pickers, the service-location form, the

@@ -179,7 +179,7 @@ DeskWindow::DeskWindow(Context &ctx, MainWindow *mainWindow, DeskHooks hooks, QW
     tabs_->setObjectName(QStringLiteral("Tab_2"));
     sheet_ = new DeskSheetTab(ctx_, tabs_);
     tree_ = new DeskTreeTab(ctx_, hooks_, tabs_);
-    account_ = new DeskAccountTab(ctx_, tabs_);
+    account_ = new DeskAccountTab(ctx_, hooks_, tabs_);
     events_ = new DeskEventsTab(ctx_, tabs_);
     faults_ = new DeskFaultsTab(ctx_, tabs_);
     tickets_ = new DeskTicketsTab(ctx_, tabs_);

@@ -1,0 +1,76 @@
+#include "billing/desk_invoice.h"
+
+#include "billing/invoice_totals.h"
+#include "billing/invoice_write.h"
+#include "billing/save_failure.h"
+#include "core/counters.h"
+#include "core/transaction.h"
+
+namespace ktv::billing {
+
+QString SZLASZAM(Context &ctx)
+{
+    const qint64 n = nextCounterValue(ctx, QStringLiteral("SzamlaSzam"));
+    return n ? QString::number(n) : QString();
+}
+
+DeskSaveResult SZLAMENT(Context &ctx, const DeskInvoice &inv, const QDate &today)
+{
+    DeskSaveResult out;
+    const InvoiceTotals totals = invoiceTotals(inv.lines);
+    if (totals.compareVat(kDeskVatLimit) > 0) {
+        out.status = DeskSaveStatus::VatLimit;
+        out.message = vatLimitSaveMessage(totals);
+        return out;
+    }
+    if (inv.issue.daysTo(inv.performance) < -15) {
+        out.status = DeskSaveStatus::Refused;
+        out.message = QStringLiteral("A teljesítés és a számla kelte dátumok közötti különbség\n"
+                                     "meghaladja a megengedett maximális 15 napot");
+        ctx.dialogs().stop(out.message, QStringLiteral("Hiba"));
+        return out;
+    }
+    if (inv.issue != today) {
+        out.status = DeskSaveStatus::Refused;
+        out.message = QStringLiteral("Visszadátumozva nem készíthet számlát, csak a mai napra!");
+        ctx.dialogs().stop(out.message, QStringLiteral("Hiba"));
+        return out;
+    }
+    if (!ctx.dialogs().ask(QStringLiteral("Mehet a számla mentése ?"))) {
+        out.status = DeskSaveStatus::Declined;
+        return out;
+    }
+
+    InvoiceHeader h;
+    h.performance = inv.performance;
+    h.issue = inv.issue;
+    h.due = inv.due;
+    h.paymentMode = inv.paymentMode;
+    h.remark = inv.remark.left(40);
+    h.createUser = ctx.st.AUSER.name;
+    const qint64 subId = inv.subId.trimmed().toLongLong();
+    qint64 number = 0;
+    const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
+        number = 0;
+        const std::optional<InvoiceParty> party = invoiceParty(ctx, subId);
+        if (!party) {
+            if (tx.ok())
+                tx.fail(QStringLiteral("az előfizető (") + QString::number(subId) +
+                        QStringLiteral(") nem található"));
+            return false;
+        }
+        number = writeInvoice(ctx, h, *party, inv.lines);
+        return number != 0;
+    });
+    if (!done.ok) {
+        out.status = DeskSaveStatus::Failed;
+        out.message = saveFailureText(done, QStringLiteral("A számla"));
+        ctx.dialogs().stop(out.message, QStringLiteral("Hiba"));
+        return out;
+    }
+    out.status = DeskSaveStatus::Saved;
+    out.number = number;
+    return out;
+}
+
+} // namespace ktv::billing

@@ -1,0 +1,29 @@
+#include "core/counters.h"
+
+#include "core/sql.h"
+#include "core/sql_literal.h"
+#include "core/transaction.h"
+
+namespace ktv {
+
+qint64 nextCounterValue(Context &ctx, const QString &name)
+{
+    Result r = SQL(ctx, QStringLiteral("UPDATE rendszer SET Ertek = LAST_INSERT_ID(CAST(Ertek AS "
+                                       "UNSIGNED) + 1) WHERE Azonositonev = ") +
+                            sqlStr(name));
+    if (r.error())
+        return 0;
+    if (r.affectedRows() != 1 || r.insertId() == 0) {
+        // A missing (or doubled) counter row must not hand out a number.
+        const QString text = QStringLiteral("A(z) \"") + name +
+                             QStringLiteral("\" számláló nem található egyértelműen a "
+                                            "rendszer táblában.");
+        ctx.st.LSQLERROR = true;
+        if (ctx.activeTransaction)
+            ctx.activeTransaction->fail(text);
+        return 0;
+    }
+    return qint64(r.insertId());
+}
+
+} // namespace ktv

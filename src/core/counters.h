@@ -1,0 +1,15 @@
+#pragma once
+// The document counters of table `rendszer` ("SzamlaSzam", "BizSzam", "KSA_req_id").
+#include "core/context.h"
+
+namespace ktv {
+
+// Takes the next value of a counter with one atomic statement
+//     UPDATE rendszer SET Ertek = LAST_INSERT_ID(Ertek + 1) WHERE Azonositonev = name
+// and returns the value that UPDATE produced (its own insert id). Called inside a unit of
+// work, the counter row stays locked until the unit ends, so numbers are unique across
+// workstations and a unit that rolls back gives its number back: the sequence has no gaps.
+// Returns 0 when the counter could not be taken (the open unit is then failed).
+qint64 nextCounterValue(Context &ctx, const QString &name);
+
+} // namespace ktv

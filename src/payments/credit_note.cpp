@@ -1,0 +1,122 @@
+#include "payments/credit_note.h"
+
+#include "billing/invoice_records.h"
+#include "billing/save_failure.h"
+#include "core/counters.h"
+#include "core/sql.h"
+#include "core/sql_literal.h"
+#include "core/transaction.h"
+
+#include <QHash>
+
+namespace ktv::payments {
+
+namespace {
+
+// The table's columns in their order, without the key: new columns are copied too.
+QStringList columnsOf(Context &ctx, const QString &table)
+{
+    Result r = SQL(ctx, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") +
+                            sqlStr(table) + QStringLiteral(" ORDER BY ORDINAL_POSITION"));
+    QStringList out;
+    for (int i = 1; i <= r.rowCount(); ++i) {
+        const QString c = r.row(i).value(1).toString();
+        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+            out << c;
+    }
+    return out;
+}
+
+// INSERT INTO table (cols) SELECT <override or column> FROM table WHERE condition.
+QString copyStatement(const QString &table, const QStringList &columns,
+                      const QHash<QString, QString> &overrides, const QString &condition)
+{
+    QStringList names, values;
+    for (const QString &c : columns) {
+        names << sqlIdent(c);
+        values << overrides.value(c.toLower(), sqlIdent(c));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 ORDER BY id")
+        .arg(table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), condition);
+}
+
+} // namespace
+
+QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome *outcome)
+{
+    const QString lit = sqlStr(biz);
+    const QString remark = sqlStr(biz + QStringLiteral(" sz. számla jóváírása"));
+    QString result;
+    const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
+        result.clear();
+        Result lines = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE jel = 'S' AND "
+                                               "biz = ") +
+                                    lit);
+        if (!tx.ok())
+            return false;
+        if (lines.row(1).value(1).integer() == 0) {
+            result = QStringLiteral("0");
+            return true; // nothing written, no number taken
+        }
+        const qint64 number = nextCounterValue(ctx, QStringLiteral("SzamlaSzam"));
+        if (!number)
+            return false;
+        const QStringList lineColumns = columnsOf(ctx, QStringLiteral("invoices"));
+        const QStringList headerColumns = columnsOf(ctx, QStringLiteral("invoiceheaders"));
+        if (!tx.ok())
+            return false;
+        const QString num = QString::number(number);
+        SQL(ctx, copyStatement(QStringLiteral("invoices"), lineColumns,
+                               {{QStringLiteral("biz"), sqlStr(num)},
+                                {QStringLiteral("datum"), sqlDate(today)},
+                                {QStringLiteral("db"), QStringLiteral("-`db`")},
+                                {QStringLiteral("tipus"), QStringLiteral("'JOVAIR'")},
+                                {QStringLiteral("megj"), remark},
+                                {QStringLiteral("nyomtatva"), QStringLiteral("0")}},
+                               QStringLiteral("jel = 'S' AND biz = ") + lit));
+        SQL(ctx, copyStatement(QStringLiteral("invoiceheaders"), headerColumns,
+                               {{QStringLiteral("bizszam"), sqlInt(number)},
+                                {QStringLiteral("db"), QStringLiteral("-`db`")},
+                                {QStringLiteral("netto"), QStringLiteral("-`netto`")},
+                                {QStringLiteral("brutto"), QStringLiteral("-`brutto`")},
+                                {QStringLiteral("tipus"), QStringLiteral("'JOVAIR'")},
+                                {QStringLiteral("megjegyzes"), remark},
+                                {QStringLiteral("nyomtatva"), QStringLiteral("0")}},
+                               QStringLiteral("jel = 'S' AND bizszam = ") + lit));
+        result = num;
+        return tx.ok();
+    });
+    if (outcome)
+        *outcome = done;
+    if (!done.ok) {
+        ctx.st.LSQLERROR = true;
+        return QString();
+    }
+    return result;
+}
+
+QString creditSelectedInvoice(Context &ctx, const QString &biz, const QDate &today)
+{
+    const QString number = biz.trimmed();
+    const billing::DocumentDate at = billing::documentDate(ctx, QStringLiteral("S"), number);
+    if (number.isEmpty() || at.place == billing::DocumentPlace::None) {
+        ctx.dialogs().stop(QStringLiteral("Válassz számlát!"), QStringLiteral("Hiba"));
+        return QStringLiteral("0");
+    }
+    if (at.place == billing::DocumentPlace::Archive || at.date.year() != today.year()) {
+        ctx.dialogs().message(QStringLiteral("Az ARCHIVBAN nem javíthat!"));
+        return QStringLiteral("0");
+    }
+    if (!ctx.dialogs().ask(QStringLiteral("A jelenlegi alapján jóváíró számla készítése"),
+                           QStringLiteral("?")))
+        return QStringLiteral("0");
+    UnitOutcome done;
+    const QString made = JOVAIR(ctx, number, today, &done);
+    if (made.isEmpty())
+        ctx.dialogs().stop(billing::saveFailureText(done, QStringLiteral("A jóváíró számla")),
+                           QStringLiteral("Hiba"));
+    return made;
+}
+
+} // namespace ktv::payments

@@ -1,0 +1,75 @@
+#include "payments/letterhead.h"
+
+#include "core/sql.h"
+#include "core/sql_literal.h"
+
+namespace ktv::payments {
+
+using print::Align;
+using print::Font;
+
+std::optional<CustomerBlock> customerBlock(Context &ctx, const QString &subId)
+{
+    Result r = SQL(ctx, QStringLiteral("SELECT s.id, s.name, s.name2, c.irsz, c.name AS varos, "
+                                       "st.name AS utca, s.hsz, s.adoszam, s.tel FROM subs s "
+                                       "LEFT JOIN cities c ON c.id = s.city_id "
+                                       "LEFT JOIN streets st ON st.id = s.street_id "
+                                       "WHERE s.id = ") +
+                            sqlInt(subId.trimmed().toLongLong()));
+    if (r.error() || r.rowCount() == 0)
+        return std::nullopt;
+    const Row row = r.row(1);
+    auto f = [&row](const char *n) { return row.str(QLatin1String(n)); };
+    CustomerBlock c;
+    c.subId = f("id");
+    c.name = f("name");
+    c.name2 = f("name2");
+    c.postcode = f("irsz");
+    c.town = f("varos");
+    c.streetLine = (f("utca") + QLatin1Char(' ') + f("hsz")).trimmed();
+    c.taxNumber = f("adoszam");
+    c.phone = f("tel");
+    return c;
+}
+
+QString idMark(const QString &subId)
+{
+    return QStringLiteral("ID") + subId.trimmed().right(6).rightJustified(6, QLatin1Char('0'));
+}
+
+double CEGFEJLEC(print::PageJob &job, const Letterhead &h, const CustomerBlock &c)
+{
+    const Font company = Font::arial(8);
+    const Font companyName = Font::arial(8, true, true);
+    job.picture(h.logoFile, 5, 5, 27, 30);
+    job.text(200, 8, h.title, Font::arial(12, true, true), Align::Right);
+    if (!h.subtitle.isEmpty())
+        job.text(200, 15, h.subtitle, Font::arial(9, false, true), Align::Right);
+    job.text(30, 5, h.company.value(0), companyName);
+    job.text(30, 10, h.company.value(1), companyName);
+    job.text(30, 15, QStringLiteral("Adószám: ") + h.company.value(2), company);
+    job.text(30, 19, QStringLiteral("Bankszámla: ") + h.company.value(3), company);
+    job.text(30, 23, QStringLiteral("E-mail: ") + h.company.value(4), company);
+    job.text(5, 35, QStringLiteral("Ügyfélszolgálat: ") + h.company.value(5), company);
+    job.text(125, 45, idMark(c.subId), Font::arial(9, true));
+
+    double row = h.firstRow;
+    QString who = QStringLiteral("Ügyfél: ");
+    if (!c.taxNumber.isEmpty())
+        who += QString(27, QLatin1Char(' ')) + QStringLiteral("( Adószáma: ") + c.taxNumber +
+               QStringLiteral(" )");
+    const Font nameFont = Font::arial(9, true, true);
+    const Font addressFont = Font::arial(8, false, true);
+    job.text(110, row, who, nameFont);
+    job.text(110, row += 4, c.name, nameFont);
+    job.text(110, row += 4, c.name2, nameFont);
+    job.text(110, row += 4, (c.postcode + QLatin1Char(' ') + c.town).trimmed(), addressFont);
+    job.text(110, row += 4, c.streetLine, addressFont);
+    if (h.showPhone)
+        job.text(110, row += 4, c.phone, Font::arial(7, false, true));
+    row += 4;
+    job.line(5, row, 200, row);
+    return row;
+}
+
+} // namespace ktv::payments

@@ -1,0 +1,16 @@
+#pragma once
+// BIZSTORNO: voids a live receipt or revives a void one, carrying along the bank deposit the
+// receipt was made from.
+#include "billing/invoice_records.h"
+
+namespace ktv::payments {
+
+// The bank deposit states whose receipt may be voided and revived.
+QStringList toggleableDepositStates();
+
+// For the receipt `biz` selected on the desk ("" for none): the checks and the question, then
+// in one unit of work the receipt's flag and remark and the linked deposit's status.
+billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz,
+                                const QDate &today = QDate::currentDate());
+
+} // namespace ktv::payments

@@ -1,0 +1,40 @@
+#include "ui/desk/desk_account_hooks.h"
+
+#include "billing/invoice_records.h"
+#include "payments/credit_note.h"
+#include "payments/receipt_storno.h"
+#include "ui/billing/new_invoice_window.h"
+#include "ui/payments/account_printing.h"
+#include "ui/payments/payment_window.h"
+
+namespace ktv::ui {
+
+void setAccountHooks(DeskHooks &h)
+{
+    h.newInvoice = [](Context &ctx, QWidget *parent, const AccountSelection &) {
+        UJSZAMLA(ctx, parent);
+    };
+    h.cancelInvoice = [](Context &ctx, QWidget *, const AccountSelection &s) {
+        billing::SZLASTORNO(ctx, s.invoiceBiz);
+    };
+    h.newPayment = [](Context &ctx, QWidget *parent, const AccountSelection &) {
+        BEFIZET(ctx, parent, QStringLiteral("UJ"), QString());
+    };
+    h.openPayment = [](Context &ctx, QWidget *parent, const AccountSelection &s) {
+        BEFIZET(ctx, parent, QString(), s.paymentBiz);
+    };
+    h.printReceipt = [](Context &ctx, QWidget *parent, const AccountSelection &s) {
+        BEFIZNYOM(ctx, parent, s.paymentBiz);
+    };
+    h.toggleReceipt = [](Context &ctx, QWidget *, const AccountSelection &s) {
+        payments::BIZSTORNO(ctx, s.paymentBiz);
+    };
+    h.creditInvoice = [](Context &ctx, QWidget *, const AccountSelection &s) {
+        payments::creditSelectedInvoice(ctx, s.invoiceBiz);
+    };
+    h.balanceNotice = [](Context &ctx, QWidget *parent, const AccountSelection &s) {
+        EKOZLO(ctx, parent, s.archive);
+    };
+}
+
+} // namespace ktv::ui
