@@ -8,6 +8,7 @@
 #include "ui/desk/desk_window.h"
 #include "ui/directdebit/ugiro_window.h"
 #include "ui/masterdata/masterdata_operations.h"
+#include "ui/telephone/telephone_operations.h"
 
 namespace ktv::ui {
 
@@ -21,6 +22,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerMasterDataOperations(w);
     registerLoginOperations(w);
     registerDeskOperations(w);
+    registerTelephoneOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
