@@ -10,6 +10,7 @@
 #include "ui/directdebit/ugiro_window.h"
 #include "ui/payments/bank_deposit_window.h"
 #include "ui/masterdata/masterdata_operations.h"
+#include "ui/telephone/telephone_operations.h"
 
 namespace ktv::ui {
 
@@ -23,6 +24,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerMasterDataOperations(w);
     registerLoginOperations(w);
     registerDeskOperations(w);
+    registerTelephoneOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
