@@ -273,9 +273,14 @@ int CsopBefizNew::currentDepositRow() const {
 }
 
 void CsopBefizNew::fillWorkGrid() {
+    // The core may reload the list (a save) before the view is told: rows past its end read
+    // as empty until then.
     workModel_->reset(
-        int(list_.rows.size()), [this](int r, int c) { return list_.rows.at(r).cell(c); },
-        [this](int r) { return list_.rows.at(r).status; });
+        int(list_.rows.size()),
+        [this](int r, int c) {
+            return r < list_.rows.size() ? list_.rows.at(r).cell(c) : QString();
+        },
+        [this](int r) { return r < list_.rows.size() ? list_.rows.at(r).status : QString(); });
     updateRefreshButton();
 }
 
