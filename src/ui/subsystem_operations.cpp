@@ -6,6 +6,7 @@
 #include "ui/core/naplo_window.h"
 #include "ui/billing/nav_window.h"
 #include "ui/desk/desk_window.h"
+#include "ui/digitaltv/digital_operations.h"
 #include "ui/directdebit/ugiro_window.h"
 #include "ui/masterdata/masterdata_operations.h"
 #include "ui/telephone/telephone_operations.h"
@@ -23,6 +24,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerLoginOperations(w);
     registerDeskOperations(w);
     registerTelephoneOperations(w);
+    registerDigitalOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
