@@ -49,7 +49,8 @@ bool buildNaplo(Env &env, print::PageJob &job)
         return false;
     auto lines = eventLogLines(env.ctx, from, to, user);
     if (!lines) {
-        std::fprintf(stderr, "ktv-batch: the event log could not be read\n");
+        std::fprintf(stderr, "ktv-batch: the event log could not be read: %s\n",
+                     env.ctx.lastErrorText.toUtf8().constData());
         return false;
     }
     job = eventLogJob(env.ctx.st.PROGNEV, from, to, *lines, QDateTime::currentDateTime());
