@@ -19,6 +19,7 @@ const char *const kZeroDateTime = "0000-00-00 00:00:00";
 
 struct Device {
     bool found = false;
+    bool failed = false; // the register could not be read
     QString id, serial, locationId, subId;
     int type = 0;
     QDate placed;
@@ -47,6 +48,14 @@ Device readDevice(Context &ctx, const QString &condition) {
     d.subId = row.str(QStringLiteral("sub_id"));
     d.placed = row.date(QStringLiteral("ch_date"));
     return d;
+}
+
+// Tells the user that the register could not be read; true when it could not.
+bool readFailed(Context &ctx, const Device &d) {
+    if (d.failed)
+        ctx.dialogs().stop(QStringLiteral("Az eszköz adatai nem olvashatók be: ") +
+                           ctx.lastErrorText);
+    return d.failed;
 }
 
 bool emptyId(const QString &id) {
@@ -89,6 +98,7 @@ BoxEditorData BOXFEL(Context &ctx, const QString &mode, bool subscriberSelected)
     d.form.placed = QDate::currentDate();
     if (!d.isNew) {
         const Device dev = readDevice(ctx, QStringLiteral("id = ") + sqlStr(mode.trimmed()));
+        if (readFailed(ctx, dev)) return d;
         if (!dev.found) {
             ctx.dialogs().stop(QStringLiteral("Az eszköz nem található: ") + mode.trimmed());
             return d;
@@ -116,6 +126,7 @@ BoxSaveResult BOXMENT(Context &ctx, const QString &mode, const BoxForm &form) {
         return out;
     }
     const Device dev = readDevice(ctx, QStringLiteral("serial = ") + sqlStr(serial));
+    if (readFailed(ctx, dev)) return out;
     if (!dev.found) {
         ctx.dialogs().stop(QStringLiteral("A szériaszám nem létezik!"));
         out.focus = BoxField::Serial;
@@ -123,6 +134,11 @@ BoxSaveResult BOXMENT(Context &ctx, const QString &mode, const BoxForm &form) {
     }
     const QString subId = ctx.st.AKTPARTID.trimmed();
     const bool isNew = mode.trimmed() == QLatin1String("UJ");
+    Device before; // the device the window had placed
+    if (!isNew) {
+        before = readDevice(ctx, QStringLiteral("id = ") + sqlStr(mode.trimmed()));
+        if (readFailed(ctx, before)) return out;
+    }
     out.smartCard = dev.isCard();
 
     // A card needs the location's node; without one nothing is saved.
@@ -138,10 +154,7 @@ BoxSaveResult BOXMENT(Context &ctx, const QString &mode, const BoxForm &form) {
     // was typed, and this device from wherever it is placed now. A card among them leaves its
     // node, so that no location keeps a card the register says is elsewhere or free.
     QList<Device> displaced;
-    if (!isNew) {
-        const Device before = readDevice(ctx, QStringLiteral("id = ") + sqlStr(mode.trimmed()));
-        if (before.isPlaced() && before.id != dev.id) displaced << before;
-    }
+    if (before.isPlaced() && before.id != dev.id) displaced << before;
     const bool moved = dev.isPlaced() && (dev.locationId != location || dev.subId != subId);
     if (moved) displaced << dev;
     for (const Device &d : displaced)
@@ -211,6 +224,7 @@ bool BOXTOROL(Context &ctx, const QString &treeLine) {
                            QStringLiteral("] boxot ? Csak a hozzárendelés törlődik!")))
         return false;
     const Device dev = readDevice(ctx, QStringLiteral("id = ") + sqlStr(key.id));
+    if (readFailed(ctx, dev)) return false;
     if (!dev.found) {
         ctx.dialogs().stop(QStringLiteral("Az eszköz nem található: ") + key.id);
         return false;

@@ -9,10 +9,11 @@
 
 namespace ktv::digitaltv {
 
-QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId) {
+QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId, bool *failed) {
     Result r = SQL(ctx, QStringLiteral("SELECT nodehash FROM digit_nodes WHERE sub_id = ") +
                             sqlStr(subId.trimmed()) + QStringLiteral(" AND provlocation_id = ") +
                             sqlStr(locationId.trimmed()) + QStringLiteral(" ORDER BY id"));
+    if (failed) *failed = r.error();
     if (r.error() || r.rowCount() == 0) return {};
     return r.row(r.rowCount()).str(QStringLiteral("nodehash"));
 }
@@ -42,8 +43,9 @@ QString ADDNODEUSER(Context &ctx, const QString &locationId) {
 }
 
 bool VANNODEID(Context &ctx, const QString &locationId) {
-    if (!HELYNODEID(ctx, ctx.st.AKTPARTID, locationId).isEmpty()) return true;
-    return !ADDNODEUSER(ctx, locationId).isEmpty();
+    bool failed = false;
+    if (!HELYNODEID(ctx, ctx.st.AKTPARTID, locationId, &failed).isEmpty()) return true;
+    return !failed && !ADDNODEUSER(ctx, locationId).isEmpty();
 }
 
 QString ADDNODEDEVICE(Context &ctx, const QString &node, const QString &serial) {

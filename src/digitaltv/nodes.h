@@ -8,7 +8,8 @@ namespace ktv::digitaltv {
 
 // HELYNODEID: the node of that subscriber's location; "" when it has none (the last one when
 // several rows exist).
-QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId);
+QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId,
+                   bool *failed = nullptr);
 // Every node of the subscriber, in the order they were made.
 QStringList subscriberNodes(Context &ctx, const QString &subId, bool *failed = nullptr);
 
@@ -16,7 +17,8 @@ QStringList subscriberNodes(Context &ctx, const QString &subId, bool *failed = n
 // subscriber and the location. The node, or "" when the answer carried none or it could not be
 // stored.
 QString ADDNODEUSER(Context &ctx, const QString &locationId);
-// VANNODEID: true when the current subscriber's location has a node or one could be made.
+// VANNODEID: true when the current subscriber's location has a node or one could be made. A
+// lookup that failed makes none (the location may have one already).
 bool VANNODEID(Context &ctx, const QString &locationId);
 
 // ADDNODEDEVICE: adds the card (its card number) to the node ("addDevice"); the answer.
