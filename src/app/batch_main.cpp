@@ -55,6 +55,7 @@ static QList<Command> commands()
     addUserCommands(out);
     addPrintCommands(out);
     addMiddlewareCommands(out);
+    addBillingCommands(out);
     return out;
 }
 

@@ -40,5 +40,6 @@ void addDemoCommands(QList<Command> &out);
 void addUserCommands(QList<Command> &out);
 void addPrintCommands(QList<Command> &out);
 void addMiddlewareCommands(QList<Command> &out);
+void addBillingCommands(QList<Command> &out);
 
 } // namespace ktv::batch
