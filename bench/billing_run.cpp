@@ -4,8 +4,8 @@
 // line is the run's throughput and its ratio to the floor.
 //   bench_billing_run --host H --port P --user U --database D [--group-size N]
 // The password comes from KTV_DB_PASSWORD.
-#include "billing/billing_batches.h"
 #include "billing/billing_run.h"
+#include "billing/billing_batches.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/sql.h"
@@ -21,15 +21,13 @@ using namespace ktv;
 
 namespace {
 
-[[noreturn]] void fail(const char *what)
-{
+[[noreturn]] void fail(const char *what) {
     std::fprintf(stderr, "billing-run: %s\n", what);
     std::exit(1);
 }
 
 // The rows of `table` matching `where` as VALUES tuples, quoted by the server.
-QStringList tuples(Context &ctx, const QString &table, const QString &where, QStringList *columns)
-{
+QStringList tuples(Context &ctx, const QString &table, const QString &where, QStringList *columns) {
     Result c = SQL(ctx, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
                                        "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") +
                             sqlStr(table) +
@@ -44,8 +42,7 @@ QStringList tuples(Context &ctx, const QString &table, const QString &where, QSt
     Result r = SQL(ctx, QStringLiteral("SELECT CONCAT('(', CONCAT_WS(',', ") +
                             quoted.join(QLatin1Char(',')) + QStringLiteral("), ')') AS t FROM ") +
                             table + QStringLiteral(" WHERE ") + where);
-    if (r.error())
-        fail("the run's rows cannot be read");
+    if (r.error()) fail("the run's rows cannot be read");
     QStringList out;
     out.reserve(r.rowCount());
     for (int i = 1; i <= r.rowCount(); ++i)
@@ -54,8 +51,7 @@ QStringList tuples(Context &ctx, const QString &table, const QString &where, QSt
 }
 
 // Multi-row INSERT statements of about 1 MB each, as the run sends them.
-QStringList statements(const QString &table, const QStringList &columns, const QStringList &rows)
-{
+QStringList statements(const QString &table, const QStringList &columns, const QStringList &rows) {
     QStringList out;
     const QString prefix = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                            columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ");
@@ -71,15 +67,13 @@ QStringList statements(const QString &table, const QStringList &columns, const Q
             s.clear();
         }
     }
-    if (!s.isEmpty())
-        out << s;
+    if (!s.isEmpty()) out << s;
     return out;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QHash<QString, QString> opt;
     const QStringList args = app.arguments();
@@ -92,8 +86,7 @@ int main(int argc, char **argv)
     ctx.st.CUSER = opt.value(QStringLiteral("user"), QStringLiteral("ktv"));
     ctx.st.CPASSWORD = qEnvironmentVariable("KTV_DB_PASSWORD");
     ctx.st.CDATABASE = opt.value(QStringLiteral("database"), QStringLiteral("ktv_bench"));
-    if (!SQL_CONNECT(ctx))
-        fail("cannot connect");
+    if (!SQL_CONNECT(ctx)) fail("cannot connect");
     SQL_DATABASE_CONNECT(ctx);
     ctx.st.AUSER = User{0, QStringLiteral("bench"), {}, {}, {}, 0, true};
 
@@ -112,15 +105,13 @@ int main(int argc, char **argv)
     if (billing::pickAllTowns(ctx, today.year(), today.month()) < 0)
         fail("the towns cannot be picked");
     const auto pending = billing::pendingBatches(ctx, today.year(), today.month());
-    if (!pending || pending->isEmpty())
-        fail("nothing to invoice (run ktv-batch demo-data first)");
+    if (!pending || pending->isEmpty()) fail("nothing to invoice (run ktv-batch demo-data first)");
     QList<qint64> ids;
     for (const billing::BatchRow &b : *pending)
         ids << b.id;
     const billing::RunResult run = billing::runTownBatches(ctx, ids, p, o);
     const double runSeconds = double(t.nsecsElapsed()) / 1e9;
-    if (!run.ok() || run.invoices == 0)
-        fail("the run did not close every batch");
+    if (!run.ok() || run.invoices == 0) fail("the run did not close every batch");
 
     // The floor: the rows the run wrote, sent again as plain multi-row INSERTs.
     QStringList idText;
@@ -128,25 +119,23 @@ int main(int argc, char **argv)
         idText << QString::number(id);
     const QString batches = idText.join(QLatin1Char(','));
     QStringList headerCols, lineCols;
-    const QStringList headerRows =
-        tuples(ctx, QStringLiteral("invoiceheaders"),
-               QStringLiteral("cities_for_invoices_id IN (") + batches + QLatin1Char(')'),
-               &headerCols);
-    const QStringList lineRows = tuples(
-        ctx, QStringLiteral("invoices"),
-        QStringLiteral("jel = 'S' AND biz IN (SELECT CAST(bizszam AS CHAR) COLLATE "
-                       "utf8mb4_unicode_ci FROM invoiceheaders "
-                       "WHERE cities_for_invoices_id IN (") +
-            batches + QStringLiteral("))"),
-        &lineCols);
+    const QStringList headerRows = tuples(
+        ctx, QStringLiteral("invoiceheaders"),
+        QStringLiteral("cities_for_invoices_id IN (") + batches + QLatin1Char(')'), &headerCols);
+    const QStringList lineRows =
+        tuples(ctx, QStringLiteral("invoices"),
+               QStringLiteral("jel = 'S' AND biz IN (SELECT CAST(bizszam AS CHAR) COLLATE "
+                              "utf8mb4_unicode_ci FROM invoiceheaders "
+                              "WHERE cities_for_invoices_id IN (") +
+                   batches + QStringLiteral("))"),
+               &lineCols);
     const QStringList sql = statements(QStringLiteral("invoiceheaders"), headerCols, headerRows) +
                             statements(QStringLiteral("invoices"), lineCols, lineRows);
     SQL(ctx, QStringLiteral("SET @ktv_bulk_load = 1"));
     t.restart();
     SQL(ctx, QStringLiteral("START TRANSACTION"));
     for (const QString &s : sql)
-        if (SQL(ctx, s).error())
-            fail("a floor insert failed");
+        if (SQL(ctx, s).error()) fail("a floor insert failed");
     const double floorSeconds = double(t.nsecsElapsed()) / 1e9;
     SQL(ctx, QStringLiteral("ROLLBACK"));
 

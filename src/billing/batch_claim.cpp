@@ -17,31 +17,26 @@ namespace ktv::billing {
 namespace {
 
 QMutex activeMutex;
-QSet<QString> &activeOwners()
-{
+QSet<QString> &activeOwners() {
     static QSet<QString> owners;
     return owners;
 }
 
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
+bool processAlive(qint64 pid) {
+    if (pid <= 0) return false;
     // Signal 0 only asks whether the process exists; EPERM means it does (another user's).
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
 
-QString newRunOwner()
-{
+QString newRunOwner() {
     return QSysInfo::machineHostName().left(80) + QLatin1Char('/') +
            QString::number(QCoreApplication::applicationPid()) + QLatin1Char('/') +
            QString::number(QRandomGenerator::global()->generate(), 36);
 }
 
-void setOwnerActive(const QString &owner, bool active)
-{
+void setOwnerActive(const QString &owner, bool active) {
     QMutexLocker lock(&activeMutex);
     if (active)
         activeOwners().insert(owner);
@@ -49,8 +44,7 @@ void setOwnerActive(const QString &owner, bool active)
         activeOwners().remove(owner);
 }
 
-bool ownerIsGone(const QString &owner)
-{
+bool ownerIsGone(const QString &owner) {
     const QStringList parts = owner.split(QLatin1Char('/'));
     if (parts.size() != 3 || parts.at(0) != QSysInfo::machineHostName().left(80))
         return false; // another computer's run: only its lease can tell
@@ -62,15 +56,14 @@ bool ownerIsGone(const QString &owner)
     return !processAlive(pid);
 }
 
-Claim claimBatch(Context &ctx, qint64 batchId, const QString &owner, int leaseSeconds)
-{
+Claim claimBatch(Context &ctx, qint64 batchId, const QString &owner, int leaseSeconds) {
     Claim c;
     const QString id = sqlInt(batchId);
-    Result now = SQL(ctx, QStringLiteral("SELECT status, run_owner, run_heartbeat, run_heartbeat "
-                                         "< NOW() - INTERVAL ") +
-                              sqlInt(leaseSeconds) +
-                              QStringLiteral(" SECOND AS stale FROM cities_for_invoices WHERE id = ") +
-                              id);
+    Result now =
+        SQL(ctx, QStringLiteral("SELECT status, run_owner, run_heartbeat, run_heartbeat "
+                                "< NOW() - INTERVAL ") +
+                     sqlInt(leaseSeconds) +
+                     QStringLiteral(" SECOND AS stale FROM cities_for_invoices WHERE id = ") + id);
     if (now.error()) {
         c.error = now.errorText();
         return c;
@@ -90,14 +83,13 @@ Claim claimBatch(Context &ctx, qint64 batchId, const QString &owner, int leaseSe
     QString takeover;
     if (!seen.isEmpty() && ownerIsGone(seen))
         takeover = QStringLiteral(" OR run_owner = ") + sqlStr(seen);
-    Result r = SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET run_owner = ") +
-                            sqlStr(owner) +
-                            QStringLiteral(", run_heartbeat = NOW() WHERE id = ") + id +
-                            QStringLiteral(" AND status = 0 AND (run_owner IS NULL OR "
-                                           "run_heartbeat IS NULL OR run_heartbeat < NOW() - "
-                                           "INTERVAL ") +
-                            sqlInt(leaseSeconds) + QStringLiteral(" SECOND") + takeover +
-                            QLatin1Char(')'));
+    Result r = SQL(
+        ctx, QStringLiteral("UPDATE cities_for_invoices SET run_owner = ") + sqlStr(owner) +
+                 QStringLiteral(", run_heartbeat = NOW() WHERE id = ") + id +
+                 QStringLiteral(" AND status = 0 AND (run_owner IS NULL OR "
+                                "run_heartbeat IS NULL OR run_heartbeat < NOW() - "
+                                "INTERVAL ") +
+                 sqlInt(leaseSeconds) + QStringLiteral(" SECOND") + takeover + QLatin1Char(')'));
     if (r.error()) {
         c.error = r.errorText();
         return c;
@@ -129,31 +121,26 @@ Claim claimBatch(Context &ctx, qint64 batchId, const QString &owner, int leaseSe
     return c;
 }
 
-bool holdsBatch(Context &ctx, qint64 batchId, const QString &owner)
-{
+bool holdsBatch(Context &ctx, qint64 batchId, const QString &owner) {
     Result r = SQL(ctx, QStringLiteral("SELECT run_owner, status FROM cities_for_invoices WHERE "
                                        "id = ") +
                             sqlInt(batchId) + QStringLiteral(" FOR UPDATE"));
-    return !r.error() && r.rowCount() == 1 &&
-           r.row(1).integer(QStringLiteral("status")) == 0 &&
+    return !r.error() && r.rowCount() == 1 && r.row(1).integer(QStringLiteral("status")) == 0 &&
            r.row(1).str(QStringLiteral("run_owner")) == owner;
 }
 
-void releaseBatch(Context &ctx, qint64 batchId, const QString &owner)
-{
+void releaseBatch(Context &ctx, qint64 batchId, const QString &owner) {
     Result r = SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET run_owner = NULL, "
                                        "run_heartbeat = NULL WHERE id = ") +
                             sqlInt(batchId) + QStringLiteral(" AND run_owner = ") + sqlStr(owner));
     r.free();
 }
 
-QString busyMessage(const QString &town, const Claim &c)
-{
+QString busyMessage(const QString &town, const Claim &c) {
     const QString who = c.owner.section(QLatin1Char('/'), 0, 0);
     return QStringLiteral("A(z) ") + town +
            QStringLiteral(" település számlázása éppen fut egy másik munkaállomáson (") + who +
-           QStringLiteral(", utolsó jelzés: ") +
-           c.heartbeat +
+           QStringLiteral(", utolsó jelzés: ") + c.heartbeat +
            QStringLiteral("). Ez a futás nem nyúlt hozzá.");
 }
 

@@ -10,7 +10,6 @@
 // continued where it stopped.
 #include "core/context.h"
 
-
 namespace ktv::billing {
 
 // A new owner tag of this process: "<host>/<pid>/<random>".
@@ -31,8 +30,8 @@ enum class ClaimOutcome {
 
 struct Claim {
     ClaimOutcome outcome = ClaimOutcome::Failed;
-    QString owner;          // Busy: who runs it
-    QString heartbeat;      // Busy: its last sign of life (server time, yyyy.mm.dd hh:mm:ss)
+    QString owner;     // Busy: who runs it
+    QString heartbeat; // Busy: its last sign of life (server time, yyyy.mm.dd hh:mm:ss)
     QString error;
 };
 

@@ -39,19 +39,16 @@ struct GroupOutcome {
     QString error;
 };
 
-QString idText(const QList<InvoiceParty> &group)
-{
+QString idText(const QList<InvoiceParty> &group) {
     QString out;
     for (const InvoiceParty &p : group) {
-        if (!out.isEmpty())
-            out += QLatin1Char(',');
+        if (!out.isEmpty()) out += QLatin1Char(',');
         out += QString::number(p.subId);
     }
     return out;
 }
 
-InvoiceHeader runHeader(Context &ctx, const RunParams &p, qint64 batchId)
-{
+InvoiceHeader runHeader(Context &ctx, const RunParams &p, qint64 batchId) {
     InvoiceHeader h;
     h.performance = p.performance;
     h.issue = p.issue;
@@ -72,8 +69,7 @@ InvoiceHeader runHeader(Context &ctx, const RunParams &p, qint64 batchId)
 // per-row trigger upkeep switched off (@ktv_bulk_load), which would recompute the balance once
 // per line. An invoice of a positive amount only lowers a balance, so a subscriber who owes
 // already ("tartozik") keeps that state and is left alone.
-void refreshBalanceStates(Context &ctx, const QString &subIds, const QString &credits)
-{
+void refreshBalanceStates(Context &ctx, const QString &subIds, const QString &credits) {
     SQL(ctx, QStringLiteral(
                  "UPDATE subs s LEFT JOIN (SELECT sub_id, SUM(CASE WHEN jel = 'B' THEN ft ELSE "
                  "-(db * ft) END) AS mozgas FROM invoices WHERE sub_id IN (%1) AND jel IN "
@@ -84,13 +80,11 @@ void refreshBalanceStates(Context &ctx, const QString &subIds, const QString &cr
 }
 
 // The unit of work of one group of subscribers.
-bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHeader &h,
-                int months, const QList<InvoiceParty> &group, GroupTally &tally, bool *lostClaim)
-{
+bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHeader &h, int months,
+                const QList<InvoiceParty> &group, GroupTally &tally, bool *lostClaim) {
     tally = {};
     SQL(ctx, QStringLiteral("SET @ktv_bulk_load = 1"));
-    if (!tx.ok())
-        return false;
+    if (!tx.ok()) return false;
     if (!t.owner.isEmpty() && !holdsBatch(ctx, t.batchId, t.owner)) {
         if (tx.ok()) {
             *lostClaim = true;
@@ -107,12 +101,10 @@ bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHea
     // marked below are exactly the ones collected and billed now.
     SQL(ctx, QStringLiteral("SELECT id FROM nf_invoices WHERE szlazva IS NULL AND sub_id IN (") +
                  idList + QStringLiteral(") FOR UPDATE"));
-    if (!tx.ok())
-        return false;
+    if (!tx.ok()) return false;
     const std::optional<LinesBySubscriber> lines =
         collectInvoiceLines(ctx, CollectScope::subscribers(ids));
-    if (!lines || !tx.ok())
-        return false;
+    if (!lines || !tx.ok()) return false;
 
     QList<PlannedInvoice> planned;
     planned.reserve(group.size());
@@ -132,27 +124,22 @@ bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHea
             continue;
         }
         const qsizetype mode = deliveryModes().indexOf(p.deliveryMode);
-        if (mode >= 0)
-            ++perMode[mode];
+        if (mode >= 0) ++perMode[mode];
         if (!inv.lines.isEmpty()) {
-            if (!withLines.isEmpty())
-                withLines += QLatin1Char(',');
+            if (!withLines.isEmpty()) withLines += QLatin1Char(',');
             withLines += QString::number(p.subId);
             if (inv.totals.gross < 0) {
-                if (!credits.isEmpty())
-                    credits += QLatin1Char(',');
+                if (!credits.isEmpty()) credits += QLatin1Char(',');
                 credits += QString::number(p.subId);
             }
         }
         planned << inv;
     }
-    if (!tx.ok())
-        return false;
+    if (!tx.ok()) return false;
     qint64 first = 0;
     if (!planned.isEmpty()) {
         first = writeInvoiceBlock(ctx, h, planned);
-        if (!first)
-            return false;
+        if (!first) return false;
     }
 
     const qsizetype n = planned.size();
@@ -161,8 +148,8 @@ bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHea
     for (int k = 0; k < 9; ++k)
         if (perMode[k]) {
             const QString col = QStringLiteral("count_inv_") + deliveryModes().at(k).toLower();
-            set += QStringLiteral(", ") + col + QStringLiteral(" = ") + col + QStringLiteral(" + ") +
-                   sqlInt(perMode[k]);
+            set += QStringLiteral(", ") + col + QStringLiteral(" = ") + col +
+                   QStringLiteral(" + ") + sqlInt(perMode[k]);
         }
     if (t.correction && n > 0) {
         // The batch's number list and counts grow with every committed group.
@@ -174,22 +161,21 @@ bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHea
                QStringLiteral(", szamlak = CONCAT_WS(',', NULLIF(szamlak, ''), ") +
                sqlStr(numbers.join(QLatin1Char(','))) + QLatin1Char(')');
     }
-    SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET ") + set + QStringLiteral(" WHERE id = ") +
-                 sqlInt(t.batchId));
-    if (!withLines.isEmpty())
-        refreshBalanceStates(ctx, withLines, credits);
+    SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET ") + set +
+                 QStringLiteral(" WHERE id = ") + sqlInt(t.batchId));
+    if (!withLines.isEmpty()) refreshBalanceStates(ctx, withLines, credits);
     tally.invoices = int(n);
     return tx.ok();
 }
 
 // After a COMMIT whose connection was lost: the group is written when any of its
 // subscribers has a header in the batch (a unit is written whole or not at all).
-bool groupWritten(Context &ctx, qint64 batchId, const QList<InvoiceParty> &group)
-{
-    Result r = SQL(ctx, QStringLiteral("SELECT COUNT(*) AS n FROM invoiceheaders WHERE "
-                                       "cities_for_invoices_id = ") +
-                            sqlInt(batchId) + QStringLiteral(" AND tipus = 'SZAMLA' AND sub_id IN (") +
-                            idText(group) + QLatin1Char(')'));
+bool groupWritten(Context &ctx, qint64 batchId, const QList<InvoiceParty> &group) {
+    Result r =
+        SQL(ctx, QStringLiteral("SELECT COUNT(*) AS n FROM invoiceheaders WHERE "
+                                "cities_for_invoices_id = ") +
+                     sqlInt(batchId) + QStringLiteral(" AND tipus = 'SZAMLA' AND sub_id IN (") +
+                     idText(group) + QLatin1Char(')'));
     return !r.error() && r.row(1).integer(QStringLiteral("n")) > 0;
 }
 
@@ -197,8 +183,7 @@ bool groupWritten(Context &ctx, qint64 batchId, const QList<InvoiceParty> &group
 // subscribers are written one by one so that only the failing ones stay without an invoice,
 // each logged and counted.
 GroupOutcome runGroup(Context &ctx, const Target &t, const InvoiceHeader &h, int months,
-                      const QList<InvoiceParty> &group)
-{
+                      const QList<InvoiceParty> &group) {
     GroupOutcome out;
     GroupTally tally;
     bool lost = false;
@@ -249,8 +234,7 @@ GroupOutcome runGroup(Context &ctx, const Target &t, const InvoiceHeader &h, int
 
 // Writes the groups of `parties` into the target, reporting progress after each.
 GroupOutcome runGroups(Context &ctx, const Target &t, const InvoiceHeader &h, int months,
-                       const QList<InvoiceParty> &parties, const RunOptions &o, RunProgress &prog)
-{
+                       const QList<InvoiceParty> &parties, const RunOptions &o, RunProgress &prog) {
     GroupOutcome total;
     const int size = std::max(1, o.groupSize);
     for (qsizetype at = 0; at < parties.size(); at += size) {
@@ -266,22 +250,19 @@ GroupOutcome runGroups(Context &ctx, const Target &t, const InvoiceHeader &h, in
             return total;
         }
         prog.done += int(group.size());
-        if (o.progress)
-            o.progress(prog);
+        if (o.progress) o.progress(prog);
     }
     return total;
 }
 
 // Unfinished headers of the batch plus the subscribers this run could not invoice.
-QString errorCountExpr(const QString &batch, int failures)
-{
+QString errorCountExpr(const QString &batch, int failures) {
     return QStringLiteral("(SELECT COUNT(*) FROM invoiceheaders h WHERE h.cities_for_invoices_id "
                           "= ") +
            batch + QStringLiteral(" AND h.finished = 0) + ") + sqlInt(failures);
 }
 
-QString finishedCountExpr(const QString &batch)
-{
+QString finishedCountExpr(const QString &batch) {
     return QStringLiteral("(SELECT COUNT(*) FROM invoiceheaders h WHERE h.cities_for_invoices_id "
                           "= ") +
            batch + QStringLiteral(" AND h.finished = 1)");
@@ -291,8 +272,7 @@ QString finishedCountExpr(const QString &batch)
 class BulkLoadSession {
 public:
     explicit BulkLoadSession(Context &ctx) : ctx_(ctx) {}
-    ~BulkLoadSession()
-    {
+    ~BulkLoadSession() {
         if (ctx_.OSERVER && ctx_.OSERVER->isOpen() && !ctx_.activeTransaction)
             ctx_.OSERVER->query(QStringLiteral("SET @ktv_bulk_load = 0"));
     }
@@ -302,8 +282,7 @@ private:
 };
 
 BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, const RunOptions &o,
-                          const QString &owner, RunProgress &prog)
-{
+                          const QString &owner, RunProgress &prog) {
     BatchOutcome out;
     out.batchId = batchId;
     const QString batch = sqlInt(batchId);
@@ -327,8 +306,7 @@ BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, cons
     prog.town = out.town;
     prog.townSubscribers = int(b.row(1).integer(QStringLiteral("count_subs")));
     prog.done = prog.total = 0;
-    if (o.progress)
-        o.progress(prog);
+    if (o.progress) o.progress(prog);
 
     const Claim claim = claimBatch(ctx, batchId, owner, o.leaseSeconds);
     switch (claim.outcome) {
@@ -356,13 +334,13 @@ BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, cons
 
     // The town's active subscribers without an invoice in this batch: all of them on the
     // first run, the rest when an interrupted run is continued.
-    const auto parties = invoiceParties(
-        ctx,
-        QStringLiteral("s.aktiv = 'A' AND s.city_id = ") + sqlInt(cityId) +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM invoiceheaders h WHERE "
-                           "h.cities_for_invoices_id = ") +
-            batch + QStringLiteral(" AND h.sub_id = s.id AND h.tipus = 'SZAMLA')"),
-        QStringLiteral("s.city_id, s.id"));
+    const auto parties =
+        invoiceParties(ctx,
+                       QStringLiteral("s.aktiv = 'A' AND s.city_id = ") + sqlInt(cityId) +
+                           QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM invoiceheaders h WHERE "
+                                          "h.cities_for_invoices_id = ") +
+                           batch + QStringLiteral(" AND h.sub_id = s.id AND h.tipus = 'SZAMLA')"),
+                       QStringLiteral("s.city_id, s.id"));
     if (!parties) {
         releaseBatch(ctx, batchId, owner);
         out.message = QStringLiteral("A(z) ") + out.town +
@@ -370,8 +348,7 @@ BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, cons
         return out;
     }
     prog.total = int(parties->size());
-    if (o.progress)
-        o.progress(prog);
+    if (o.progress) o.progress(prog);
 
     const Target target{batchId, owner, false};
     const GroupOutcome g =
@@ -403,15 +380,15 @@ BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, cons
             }
             return false;
         }
-        SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET status = 1, invoiceheader_count = ") +
-                     finishedCountExpr(batch) + QStringLiteral(", count_invoice_errors = ") +
-                     errorCountExpr(batch, g.failures) +
-                     QStringLiteral(", run_owner = NULL, run_heartbeat = NULL WHERE id = ") + batch);
+        SQL(ctx,
+            QStringLiteral("UPDATE cities_for_invoices SET status = 1, invoiceheader_count = ") +
+                finishedCountExpr(batch) + QStringLiteral(", count_invoice_errors = ") +
+                errorCountExpr(batch, g.failures) +
+                QStringLiteral(", run_owner = NULL, run_heartbeat = NULL WHERE id = ") + batch);
         return tx.ok();
     });
     if (!closed.ok) {
-        if (!lost)
-            releaseBatch(ctx, batchId, owner);
+        if (!lost) releaseBatch(ctx, batchId, owner);
         out.status = lost ? BatchStatus::Busy : BatchStatus::Failed;
         out.message = QStringLiteral("A(z) ") + out.town +
                       QStringLiteral(" település számlázási tétele nem zárható le: ") +
@@ -428,36 +405,32 @@ BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, cons
 
 } // namespace
 
-bool RunResult::ok() const
-{
+bool RunResult::ok() const {
     for (const BatchOutcome &b : batches)
-        if (b.status != BatchStatus::Closed || b.failures > 0)
-            return false;
+        if (b.status != BatchStatus::Closed || b.failures > 0) return false;
     return true;
 }
 
-QStringList RunResult::notes() const
-{
+QStringList RunResult::notes() const {
     QStringList out;
     for (const BatchOutcome &b : batches)
-        if (!b.message.isEmpty())
-            out << b.message;
+        if (!b.message.isEmpty()) out << b.message;
     return out;
 }
 
-QList<BillableLine> billedLines(const QList<BillableLine> &lines, int months)
-{
+QList<BillableLine> billedLines(const QList<BillableLine> &lines, int months) {
     QList<BillableLine> out = lines;
     for (BillableLine &l : out)
         l.quantity *= months;
     return out;
 }
 
-bool overRunVatLimit(const InvoiceTotals &t) { return t.compareVat(kRunVatLimit) >= 0; }
+bool overRunVatLimit(const InvoiceTotals &t) {
+    return t.compareVat(kRunVatLimit) >= 0;
+}
 
 RunResult runTownBatches(Context &ctx, const QList<qint64> &batchIds, const RunParams &p,
-                         const RunOptions &o)
-{
+                         const RunOptions &o) {
     RunResult result;
     const QString owner = newRunOwner();
     setOwnerActive(owner, true);
@@ -476,8 +449,7 @@ RunResult runTownBatches(Context &ctx, const QList<qint64> &batchIds, const RunP
     return result;
 }
 
-QList<qint64> parseIdList(const QString &typed)
-{
+QList<qint64> parseIdList(const QString &typed) {
     QList<qint64> out;
     QSet<qint64> seen;
     for (QString piece : typed.split(QLatin1Char(','))) {
@@ -494,8 +466,7 @@ QList<qint64> parseIdList(const QString &typed)
 }
 
 CorrectionResult runCorrectionInvoices(Context &ctx, const QString &typedIds, const RunParams &p,
-                                       const QDate &today, const RunOptions &o)
-{
+                                       const QDate &today, const RunOptions &o) {
     CorrectionResult out;
     const QList<qint64> ids = parseIdList(typedIds);
     out.batchId = SQLINSERT(
@@ -529,8 +500,7 @@ CorrectionResult runCorrectionInvoices(Context &ctx, const QString &typedIds, co
     prog.batchId = out.batchId;
     prog.town = QStringLiteral("Csoportos javító számlák");
     prog.total = int(parties.size());
-    if (o.progress)
-        o.progress(prog);
+    if (o.progress) o.progress(prog);
     const Target target{out.batchId, QString(), true};
     const GroupOutcome g =
         runGroups(ctx, target, runHeader(ctx, p, out.batchId), p.months, parties, o, prog);
@@ -560,9 +530,9 @@ CorrectionResult runCorrectionInvoices(Context &ctx, const QString &typedIds, co
     return out;
 }
 
-QString doneMessage(qint64 count)
-{
-    return QStringLiteral("Kész, ") + QString::number(count) + QStringLiteral(" db számla készült!");
+QString doneMessage(qint64 count) {
+    return QStringLiteral("Kész, ") + QString::number(count) +
+           QStringLiteral(" db számla készült!");
 }
 
 } // namespace ktv::billing

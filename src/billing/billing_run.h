@@ -40,8 +40,8 @@ struct RunProgress {
 };
 
 struct RunOptions {
-    int groupSize = 500;    // subscribers per unit of work
-    int leaseSeconds = 60;  // a claim without a heartbeat for this long may be taken over
+    int groupSize = 500;   // subscribers per unit of work
+    int leaseSeconds = 60; // a claim without a heartbeat for this long may be taken over
     std::function<void(const RunProgress &)> progress;
 };
 

@@ -16,14 +16,9 @@ constexpr qsizetype kStatementChars = 1 << 20;
 // Sends `prefix` + tuples, starting a new statement whenever one grows past the limit.
 class ChunkedInsert {
 public:
-    ChunkedInsert(Context &ctx, QString prefix) : ctx_(ctx), prefix_(std::move(prefix))
-    {
-        start();
-    }
-    QString &buffer()
-    {
-        if (rows_)
-            text_ += QLatin1Char(',');
+    ChunkedInsert(Context &ctx, QString prefix) : ctx_(ctx), prefix_(std::move(prefix)) { start(); }
+    QString &buffer() {
+        if (rows_) text_ += QLatin1Char(',');
         ++rows_;
         return text_;
     }
@@ -32,15 +27,13 @@ public:
     bool finish() { return rows_ == 0 || send(); }
 
 private:
-    void start()
-    {
+    void start() {
         text_.clear();
         text_.reserve(kStatementChars + (kStatementChars >> 3));
         text_ += prefix_;
         rows_ = 0;
     }
-    bool send()
-    {
+    bool send() {
         Result r = SQL(ctx_, text_);
         start();
         return !r.error();
@@ -53,18 +46,16 @@ private:
 
 } // namespace
 
-qint64 writeInvoiceBlock(Context &ctx, const InvoiceHeader &h, const QList<PlannedInvoice> &invoices)
-{
+qint64 writeInvoiceBlock(Context &ctx, const InvoiceHeader &h,
+                         const QList<PlannedInvoice> &invoices) {
     Transaction *tx = ctx.activeTransaction;
     if (!tx) {
         ctx.st.LSQLERROR = true;
         return 0;
     }
-    if (invoices.isEmpty())
-        return 0;
+    if (invoices.isEmpty()) return 0;
     const qint64 last = nextCounterBlock(ctx, QStringLiteral("SzamlaSzam"), invoices.size());
-    if (!last || !tx->ok())
-        return 0;
+    if (!last || !tx->ok()) return 0;
     const qint64 first = last - invoices.size() + 1;
     const InvoiceRows rows(h);
 
@@ -72,35 +63,29 @@ qint64 writeInvoiceBlock(Context &ctx, const InvoiceHeader &h, const QList<Plann
     for (qsizetype i = 0; i < invoices.size(); ++i) {
         const PlannedInvoice &inv = invoices.at(i);
         rows.appendHeader(headers.buffer(), inv.party, first + i, &inv.totals);
-        if (!headers.maybeSend())
-            return 0;
+        if (!headers.maybeSend()) return 0;
     }
-    if (!headers.finish())
-        return 0;
+    if (!headers.finish()) return 0;
 
     ChunkedInsert lines(ctx, lineInsertPrefix());
     QString marks;    // CASE branches: subscriber -> invoice number
     QString markSubs; // subscribers whose telephone records are marked
     for (qsizetype i = 0; i < invoices.size(); ++i) {
         const PlannedInvoice &inv = invoices.at(i);
-        if (inv.lines.isEmpty())
-            continue;
+        if (inv.lines.isEmpty()) continue;
         const QString numText = sqlStr(QString::number(first + i));
         const InvoiceRows::LineFrame frame = rows.lineFrame(inv.party, first + i);
         for (const BillableLine &l : inv.lines) {
             rows.appendLine(lines.buffer(), frame, l);
-            if (!lines.maybeSend())
-                return 0;
+            if (!lines.maybeSend()) return 0;
         }
         // A subscriber with any billable line gets its uninvoiced telephone records marked.
         const QString sub = sqlInt(inv.party.subId);
         marks += QStringLiteral(" WHEN ") + sub + QStringLiteral(" THEN ") + numText;
-        if (!markSubs.isEmpty())
-            markSubs += QLatin1Char(',');
+        if (!markSubs.isEmpty()) markSubs += QLatin1Char(',');
         markSubs += sub;
     }
-    if (!lines.finish())
-        return 0;
+    if (!lines.finish()) return 0;
 
     if (h.markPhoneRecords && !markSubs.isEmpty()) {
         SQL(ctx, QStringLiteral("UPDATE nf_invoices SET szlazva = 'I'") +

@@ -8,8 +8,7 @@ namespace ktv::billing {
 namespace {
 
 // Appends ",'text'" for every text.
-void appendTexts(QString &out, std::initializer_list<const QString *> texts)
-{
+void appendTexts(QString &out, std::initializer_list<const QString *> texts) {
     for (const QString *t : texts) {
         out += QLatin1Char(',');
         appendSqlStr(out, *t);
@@ -18,8 +17,7 @@ void appendTexts(QString &out, std::initializer_list<const QString *> texts)
 
 } // namespace
 
-QString headerInsertPrefix()
-{
+QString headerInsertPrefix() {
     return QStringLiteral(
         "INSERT INTO invoiceheaders (sub_id, bizszam, megjegyzes, telj, kelt, fizhat, nev, nev1, "
         "irsz, varos, kozterulet_neve, kozterulet_tipusa, hazszam, epulet, lepcsohaz, szint, "
@@ -28,8 +26,7 @@ QString headerInsertPrefix()
         "keszites_mod) VALUES ");
 }
 
-QString lineInsertPrefix()
-{
+QString lineInsertPrefix() {
     return QStringLiteral(
         "INSERT INTO invoices (sub_id, provlocation_id, product_id, cikk, biz, datum, db, ft, "
         "afa, megj, sztelj, szhido, fizmod, jel, tipus, storno, itj, me, forras, nev, nev1, "
@@ -37,15 +34,13 @@ QString lineInsertPrefix()
         "lepcsohaz, szint, ajto, hrsz, adoszam, create_user, comment) VALUES ");
 }
 
-InvoiceRows::InvoiceRows(const InvoiceHeader &h) : h_(h)
-{
+InvoiceRows::InvoiceRows(const InvoiceHeader &h) : h_(h) {
     lineDates_ = sqlDate(h.performance) + QLatin1Char(',') + sqlDate(h.due);
     remark_ = sqlStr(h.remark);
     lineUser_ = h.lineCreateUser ? sqlStr(h.createUser) : QStringLiteral("NULL");
 }
 
-InvoiceRows::LineFrame InvoiceRows::lineFrame(const InvoiceParty &p, qint64 number) const
-{
+InvoiceRows::LineFrame InvoiceRows::lineFrame(const InvoiceParty &p, qint64 number) const {
     LineFrame f;
     f.sub = QString::number(p.subId);
     f.number = sqlStr(QString::number(number)) + QLatin1Char(',') + sqlDate(h_.issue);
@@ -61,15 +56,13 @@ InvoiceRows::LineFrame InvoiceRows::lineFrame(const InvoiceParty &p, qint64 numb
 }
 
 void InvoiceRows::appendHeader(QString &out, const InvoiceParty &p, qint64 number,
-                               const InvoiceTotals *t) const
-{
+                               const InvoiceTotals *t) const {
     out += QLatin1Char('(') + QString::number(p.subId) + QLatin1Char(',') +
            QString::number(number) + QLatin1Char(',') + remark_ + QLatin1Char(',') +
            sqlDate(h_.performance) + QLatin1Char(',') + sqlDate(h_.issue) + QLatin1Char(',') +
            sqlDate(h_.due);
-    appendTexts(out, {&p.nev, &p.nev1, &p.irsz, &p.varos, &p.kozteruletNeve,
-                      &p.kozteruletTipusa, &p.hazszam, &p.epulet, &p.lepcsohaz, &p.szint,
-                      &p.ajto, &p.hrsz, &p.adoszam,
+    appendTexts(out, {&p.nev, &p.nev1, &p.irsz, &p.varos, &p.kozteruletNeve, &p.kozteruletTipusa,
+                      &p.hazszam, &p.epulet, &p.lepcsohaz, &p.szint, &p.ajto, &p.hrsz, &p.adoszam,
                       h_.partyPaymentMode ? &p.paymentMode : &h_.paymentMode});
     out += QStringLiteral(",' ','S','SZAMLA',0,");
     if (t)
@@ -85,8 +78,7 @@ void InvoiceRows::appendHeader(QString &out, const InvoiceParty &p, qint64 numbe
     out += QLatin1Char(')');
 }
 
-void InvoiceRows::appendLine(QString &out, const LineFrame &f, const BillableLine &l) const
-{
+void InvoiceRows::appendLine(QString &out, const LineFrame &f, const BillableLine &l) const {
     out += QLatin1Char('(');
     out += f.sub;
     out += QLatin1Char(',');

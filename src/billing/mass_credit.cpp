@@ -8,8 +8,7 @@
 
 namespace ktv::billing {
 
-QStringList massCreditPieces(const QString &typed)
-{
+QStringList massCreditPieces(const QString &typed) {
     QString text = typed;
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
@@ -17,8 +16,7 @@ QStringList massCreditPieces(const QString &typed)
 }
 
 MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &today,
-                            const std::function<void(int)> &progress)
-{
+                            const std::function<void(int)> &progress) {
     MassCreditResult out;
     out.batchId = SQLINSERT(
         ctx, QStringLiteral("INSERT INTO cities_for_invoices (city_id, status, `year`, `month`, "
@@ -48,8 +46,7 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
             Result mode = SQL(ctx, QStringLiteral("SELECT szla_kezbesites FROM invoiceheaders "
                                                   "WHERE bizszam = ") +
                                        num + QStringLiteral(" AND tipus = 'JOVAIR'"));
-            if (!tx.ok())
-                return false;
+            if (!tx.ok()) return false;
             QString set = QStringLiteral("count_subs = count_subs + 1, count_invoices = "
                                          "count_invoices + 1, invoiceheader_count = "
                                          "invoiceheader_count + 1, jovairtak = CONCAT_WS(',', "
@@ -79,8 +76,7 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
     return out;
 }
 
-QString massCreditMessage(const MassCreditResult &r)
-{
+QString massCreditMessage(const MassCreditResult &r) {
     return QString::number(r.made) +
            QStringLiteral(" darab jóváíró számla készült. Hibásan megadott (nem létező) "
                           "számlaszámok: ") +

@@ -8,8 +8,7 @@ namespace ktv::billing {
 
 namespace {
 
-QStringList modeSuffixes()
-{
+QStringList modeSuffixes() {
     QStringList out;
     for (const QString &m : deliveryModes())
         out << m.toLower();
@@ -18,45 +17,60 @@ QStringList modeSuffixes()
 
 } // namespace
 
-QString PrintStatus::statusText() const
-{
+QString PrintStatus::statusText() const {
     if (statusIsWarning())
         return QStringLiteral("Nyomtatandó számlák: ") + QString::number(unprinted()) +
                QStringLiteral(" darab");
     return QStringLiteral("Az eddig elkészült számlák ki lettek nyomtatva. ");
 }
 
-QStringList printStatusHeaders()
-{
-    return {QStringLiteral("id"),     QStringLiteral("city_id"),  QStringLiteral("Ny."),
-            QStringLiteral("Település"), QStringLiteral("Irsz."), QStringLiteral("Számlák"),
-            QStringLiteral("Ny.-va"), QStringLiteral("SzlaFej"),  QStringLiteral("Hibás"),
-            QStringLiteral("Beszedő"), QStringLiteral("Ny."),     QStringLiteral("Kihordó"),
-            QStringLiteral("Ny."),    QStringLiteral("Posta"),    QStringLiteral("Ny."),
-            QStringLiteral("Email"),  QStringLiteral("Ny."),      QStringLiteral("Egyéb"),
-            QStringLiteral("Ny."),    QStringLiteral("Részl."),   QStringLiteral("Ny."),
-            QStringLiteral("Plusz1"), QStringLiteral("Ny."),      QStringLiteral("Plusz2"),
-            QStringLiteral("Ny."),    QStringLiteral("S.csekk"),  QStringLiteral("Ny"),
+QStringList printStatusHeaders() {
+    return {QStringLiteral("id"),        QStringLiteral("city_id"),    QStringLiteral("Ny."),
+            QStringLiteral("Település"), QStringLiteral("Irsz."),      QStringLiteral("Számlák"),
+            QStringLiteral("Ny.-va"),    QStringLiteral("SzlaFej"),    QStringLiteral("Hibás"),
+            QStringLiteral("Beszedő"),   QStringLiteral("Ny."),        QStringLiteral("Kihordó"),
+            QStringLiteral("Ny."),       QStringLiteral("Posta"),      QStringLiteral("Ny."),
+            QStringLiteral("Email"),     QStringLiteral("Ny."),        QStringLiteral("Egyéb"),
+            QStringLiteral("Ny."),       QStringLiteral("Részl."),     QStringLiteral("Ny."),
+            QStringLiteral("Plusz1"),    QStringLiteral("Ny."),        QStringLiteral("Plusz2"),
+            QStringLiteral("Ny."),       QStringLiteral("S.csekk"),    QStringLiteral("Ny"),
             QStringLiteral("J.írt.Ny."), QStringLiteral("Cs.szl.lNy.")};
 }
 
-QStringList printStatusExportHeaders()
-{
+QStringList printStatusExportHeaders() {
     const QString printed = QStringLiteral("Nyomtatva");
-    return {QStringLiteral("#RecID"),  QStringLiteral("City_ID"),   QStringLiteral("Ny."),
-            QStringLiteral("Település"), QStringLiteral("Irsz."),   QStringLiteral("Számlák"),
-            printed,                   QStringLiteral("SzlaFEJ"),   QStringLiteral("Hibás"),
-            QStringLiteral("Beszedő"), printed,                     QStringLiteral("Kihordó"),
-            printed,                   QStringLiteral("Posta"),     printed,
-            QStringLiteral("Email"),   printed,                     QStringLiteral("Egyéb"),
-            printed,                   QStringLiteral("Részletes"), printed,
-            QStringLiteral("Plusz1"),  printed,                     QStringLiteral("Plusz2"),
-            printed,                   QStringLiteral("Sárga csekk"), printed,
-            QStringLiteral("Jóváírtak nyomtatva"), QStringLiteral("Jav.számlák nyomtatva")};
+    return {QStringLiteral("#RecID"),
+            QStringLiteral("City_ID"),
+            QStringLiteral("Ny."),
+            QStringLiteral("Település"),
+            QStringLiteral("Irsz."),
+            QStringLiteral("Számlák"),
+            printed,
+            QStringLiteral("SzlaFEJ"),
+            QStringLiteral("Hibás"),
+            QStringLiteral("Beszedő"),
+            printed,
+            QStringLiteral("Kihordó"),
+            printed,
+            QStringLiteral("Posta"),
+            printed,
+            QStringLiteral("Email"),
+            printed,
+            QStringLiteral("Egyéb"),
+            printed,
+            QStringLiteral("Részletes"),
+            printed,
+            QStringLiteral("Plusz1"),
+            printed,
+            QStringLiteral("Plusz2"),
+            printed,
+            QStringLiteral("Sárga csekk"),
+            printed,
+            QStringLiteral("Jóváírtak nyomtatva"),
+            QStringLiteral("Jav.számlák nyomtatva")};
 }
 
-std::optional<PrintStatus> printStatus(Context &ctx, int year, int month)
-{
+std::optional<PrintStatus> printStatus(Context &ctx, int year, int month) {
     auto period = [&](const QString &alias) {
         return alias + QStringLiteral("`year` = ") + sqlInt(year) + QStringLiteral(" AND ") +
                alias + QStringLiteral("`month` = ") + sqlInt(month) + QStringLiteral(" AND ") +
@@ -67,7 +81,8 @@ std::optional<PrintStatus> printStatus(Context &ctx, int year, int month)
         printedCols << QStringLiteral("b.count_prn_") + m;
         modeCols << QStringLiteral("b.count_inv_") + m << QStringLiteral("b.count_prn_") + m;
     }
-    printedCols << QStringLiteral("b.count_prn_jovairtak") << QStringLiteral("b.count_prn_csopszlazva");
+    printedCols << QStringLiteral("b.count_prn_jovairtak")
+                << QStringLiteral("b.count_prn_csopszlazva");
     const QString q =
         QStringLiteral("SELECT b.id, b.city_id, b.to_print, b.jovairtak IS NOT NULL AS credit, "
                        "b.szamlak IS NOT NULL AS correction, c.name AS town, c.irsz, "
@@ -86,8 +101,7 @@ std::optional<PrintStatus> printStatus(Context &ctx, int year, int month)
         period(QStringLiteral("b.")) +
         QStringLiteral(" ORDER BY IFNULL(h.varos, c.name), IFNULL(h.irsz, c.irsz), b.id");
     Result r = SQL(ctx, q);
-    if (r.error())
-        return std::nullopt;
+    if (r.error()) return std::nullopt;
     PrintStatus s;
     const int first = r.fieldIndex(QStringLiteral("count_invoices"));
     for (int i = 1; i <= r.rowCount(); ++i) {
@@ -113,18 +127,15 @@ std::optional<PrintStatus> printStatus(Context &ctx, int year, int month)
     return s;
 }
 
-bool setPrintMark(Context &ctx, qint64 batchId, bool marked)
-{
+bool setPrintMark(Context &ctx, qint64 batchId, bool marked) {
     return !SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET to_print = ") +
                          (marked ? QStringLiteral("1") : QStringLiteral("0")) +
                          QStringLiteral(" WHERE id = ") + sqlInt(batchId))
                 .error();
 }
 
-bool markForPrint(Context &ctx, const QList<qint64> &batchIds)
-{
-    if (batchIds.isEmpty())
-        return true;
+bool markForPrint(Context &ctx, const QList<qint64> &batchIds) {
+    if (batchIds.isEmpty()) return true;
     QStringList ids;
     for (qint64 id : batchIds)
         ids << sqlInt(id);
@@ -133,16 +144,13 @@ bool markForPrint(Context &ctx, const QList<qint64> &batchIds)
                 .error();
 }
 
-bool clearPrintMarks(Context &ctx)
-{
+bool clearPrintMarks(Context &ctx) {
     return !SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET to_print=0 WHERE to_print=1 "))
                 .error();
 }
 
-QString unprintedWarning(const PrintStatus &s)
-{
-    if (s.unprinted() <= 0)
-        return QString();
+QString unprintedWarning(const PrintStatus &s) {
+    if (s.unprinted() <= 0) return QString();
     return QStringLiteral("Még nyomtatandó számla: ") + QString::number(s.unprinted()) +
            QStringLiteral(" darab!");
 }

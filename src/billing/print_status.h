@@ -14,11 +14,11 @@ namespace ktv::billing {
 
 // The numeric columns of a row, in grid order after "Irsz.".
 enum PrintStatusColumn {
-    PsInvoices,  // "Számlák": count_invoices
-    PsPrinted,   // "Ny.-va": the eleven printed counters together
-    PsHeaders,   // "SzlaFej": the batch's headers of type SZAMLA made by the run
-    PsErrors,    // "Hibás": count_invoice_errors
-    PsModeFirst, // then per delivery mode: invoices, printed (nine pairs)
+    PsInvoices,                   // "Számlák": count_invoices
+    PsPrinted,                    // "Ny.-va": the eleven printed counters together
+    PsHeaders,                    // "SzlaFej": the batch's headers of type SZAMLA made by the run
+    PsErrors,                     // "Hibás": count_invoice_errors
+    PsModeFirst,                  // then per delivery mode: invoices, printed (nine pairs)
     PsCredits = PsModeFirst + 18, // "J.írt.Ny.": count_prn_jovairtak
     PsCorrections,                // "Cs.szl.lNy.": count_prn_csopszlazva
     PsCount

@@ -19,8 +19,7 @@ struct Formats {
 };
 
 void writeNumber(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, qint64 v, const Formats &f,
-                 bool redBackground)
-{
+                 bool redBackground) {
     lxw_format *fmt = nullptr;
     if (v == 0)
         fmt = redBackground ? f.faintRed : f.faint;
@@ -31,13 +30,11 @@ void writeNumber(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, qint64 v, const Fo
 
 } // namespace
 
-bool exportPrintStatus(const PrintStatus &s, const QString &file, QString *error)
-{
+bool exportPrintStatus(const PrintStatus &s, const QString &file, QString *error) {
     const QByteArray path = QFile::encodeName(file);
     lxw_workbook *wb = workbook_new(path.constData());
     if (!wb) {
-        if (error)
-            *error = QStringLiteral("A fájl nem hozható létre: ") + file;
+        if (error) *error = QStringLiteral("A fájl nem hozható létre: ") + file;
         return false;
     }
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -80,8 +77,7 @@ bool exportPrintStatus(const PrintStatus &s, const QString &file, QString *error
 
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
-        if (error)
-            *error = QString::fromUtf8(lxw_strerror(rc));
+        if (error) *error = QString::fromUtf8(lxw_strerror(rc));
         return false;
     }
     return true;

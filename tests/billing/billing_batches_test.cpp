@@ -20,8 +20,7 @@ struct Batches : ktv::test::LedgerFixture {
     qint64 batches() { return count("SELECT COUNT(*) FROM cities_for_invoices"); }
 };
 
-QString unzip(const QString &file, const QString &entry)
-{
+QString unzip(const QString &file, const QString &entry) {
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, entry});
     p.waitForFinished(10000);
@@ -30,8 +29,7 @@ QString unzip(const QString &file, const QString &entry)
 
 } // namespace
 
-TEST(BillingBatches, TownsArePickedOncePerMonth)
-{
+TEST(BillingBatches, TownsArePickedOncePerMonth) {
     Batches f;
     auto towns = townsToBill(f.ctx, 2024, 2);
     ASSERT_TRUE(towns);
@@ -79,8 +77,7 @@ TEST(BillingBatches, TownsArePickedOncePerMonth)
     EXPECT_EQ(monthName(13), QString());
 }
 
-TEST(BillingBatches, OpeningChecks)
-{
+TEST(BillingBatches, OpeningChecks) {
     Batches f;
     // Nobody has a rate yet.
     OpeningCheck c = billingOpeningCheck(f.ctx);
@@ -101,8 +98,7 @@ TEST(BillingBatches, OpeningChecks)
               "akkor folytatódik a számlázás modul betöltése.");
 }
 
-TEST(BillingBatches, PrintStatusMarksAndExport)
-{
+TEST(BillingBatches, PrintStatusMarksAndExport) {
     Batches f;
     f.env.db.exec(
         "INSERT INTO cities_for_invoices (id, city_id, `year`, `month`, status, count_invoices, "
@@ -156,11 +152,11 @@ TEST(BillingBatches, PrintStatusMarksAndExport)
     EXPECT_TRUE(strings.contains("#RecID"));
     EXPECT_TRUE(strings.contains("Jav.számlák nyomtatva"));
     EXPECT_TRUE(sheet.contains("<c r=\"AC1\" t=\"s\">"));
-    EXPECT_TRUE(sheet.contains("<c r=\"A5\"><v>1</v></c>"));      // Pécs's batch id
-    EXPECT_TRUE(sheet.contains("<c r=\"E5\"><v>7621</v></c>"));   // postcode as a number
-    EXPECT_FALSE(sheet.contains("r=\"E2\""));                     // no postcode: an empty cell
-    EXPECT_FALSE(sheet.contains("r=\"A6\""));                      // the separator row
-    EXPECT_TRUE(sheet.contains("<c r=\"E7\" t=\"s\">"));           // "Összesen:"
+    EXPECT_TRUE(sheet.contains("<c r=\"A5\"><v>1</v></c>"));    // Pécs's batch id
+    EXPECT_TRUE(sheet.contains("<c r=\"E5\"><v>7621</v></c>")); // postcode as a number
+    EXPECT_FALSE(sheet.contains("r=\"E2\""));                   // no postcode: an empty cell
+    EXPECT_FALSE(sheet.contains("r=\"A6\""));                   // the separator row
+    EXPECT_TRUE(sheet.contains("<c r=\"E7\" t=\"s\">"));        // "Összesen:"
     EXPECT_TRUE(sheet.contains("<c r=\"F7\"><v>7</v></c>"));
     EXPECT_TRUE(strings.contains("Összesen:"));
     // Kisbár printed 0 of 2: the G cell is red and faint; its styles exist.
@@ -192,8 +188,7 @@ TEST(BillingBatches, PrintStatusMarksAndExport)
     EXPECT_TRUE(unprintedWarning(*s).isEmpty());
 }
 
-TEST(BillingBatches, MassCreditMakesABatchOfTheCreditNotes)
-{
+TEST(BillingBatches, MassCreditMakesABatchOfTheCreditNotes) {
     Batches f;
     f.env.db.exec(
         "INSERT INTO invoiceheaders (sub_id, bizszam, tipus, jel, storno, keszites_mod, "

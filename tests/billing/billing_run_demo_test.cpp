@@ -26,8 +26,7 @@ struct Demo {
     Context &ctx = *env.ctx;
     QDate today;
 
-    explicit Demo(const QString &tag) : env(tag)
-    {
+    explicit Demo(const QString &tag) : env(tag) {
         loadSchema(env);
         env.setUser(QStringLiteral("szamlazo"));
         DemoOptions opt;
@@ -39,8 +38,7 @@ struct Demo {
         today = SQL(ctx, QStringLiteral("SELECT CURDATE()")).row(1).value(1).date();
     }
     qint64 count(const QString &sql) { return SQL(ctx, sql).row(1).value(1).integer(); }
-    QList<qint64> activeSubscribers()
-    {
+    QList<qint64> activeSubscribers() {
         Result r = SQL(ctx, QStringLiteral("SELECT id FROM subs WHERE aktiv = 'A' ORDER BY id"));
         QList<qint64> out;
         for (int i = 1; i <= r.rowCount(); ++i)
@@ -48,8 +46,7 @@ struct Demo {
         return out;
     }
     // What the per-subscriber rules give (rate dates are not stored on invoice lines).
-    QHash<qint64, QList<BillableLine>> expected(int months)
-    {
+    QHash<qint64, QList<BillableLine>> expected(int months) {
         QHash<qint64, QList<BillableLine>> out;
         for (qint64 sub : activeSubscribers()) {
             const QString id = QString::number(sub);
@@ -62,16 +59,15 @@ struct Demo {
         return out;
     }
     // Every run invoice of the month, as billable lines by subscriber.
-    QHash<qint64, QList<BillableLine>> written()
-    {
-        Result r = SQL(ctx, QStringLiteral(
-                                "SELECT h.sub_id, i.provlocation_id, i.product_id, i.cikk, i.db, "
+    QHash<qint64, QList<BillableLine>> written() {
+        Result r = SQL(
+            ctx, QStringLiteral("SELECT h.sub_id, i.provlocation_id, i.product_id, i.cikk, i.db, "
                                 "i.ft, i.afa, i.itj, i.me, i.forras, i.comment FROM invoiceheaders "
                                 "h JOIN cities_for_invoices b ON b.id = h.cities_for_invoices_id "
                                 "AND b.`year` = %1 AND b.`month` = %2 JOIN invoices i ON i.biz = "
                                 "h.bizszam AND i.jel = 'S' ORDER BY i.id")
-                                .arg(today.year())
-                                .arg(today.month()));
+                     .arg(today.year())
+                     .arg(today.month()));
         QHash<qint64, QList<BillableLine>> out;
         for (int i = 1; i <= r.rowCount(); ++i) {
             const Row row = r.row(i);
@@ -93,42 +89,42 @@ struct Demo {
 };
 
 bool any(const QHash<qint64, QList<BillableLine>> &all,
-         const std::function<bool(const BillableLine &)> &pred)
-{
+         const std::function<bool(const BillableLine &)> &pred) {
     for (const QList<BillableLine> &lines : all)
         for (const BillableLine &l : lines)
-            if (pred(l))
-                return true;
+            if (pred(l)) return true;
     return false;
 }
 
 } // namespace
 
-TEST(BillingRunDemo, EveryLineIsWhatThePerSubscriberRulesGive)
-{
+TEST(BillingRunDemo, EveryLineIsWhatThePerSubscriberRulesGive) {
     Demo d(QStringLiteral("rundemo"));
     const QList<qint64> active = d.activeSubscribers();
     ASSERT_GT(active.size(), 300);
     // A zero-priced rate (dropped) and a subscriber whose three months reach the VAT limit.
     const qint64 zeroSub = active.at(0), vatSub = active.at(1);
-    d.env.db.exec(QStringLiteral(
-                      "INSERT INTO products (id, csoport, nev, itj, afa, me, ft) VALUES "
-                      "(950, 7, 'Hálózatépítés', '43.21', 20, 'db', 200000);"
-                      "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, "
-                      "lej) SELECT id, sub_id, 11, 1, 0, CURDATE() - INTERVAL 1 DAY, '2050.01.01' "
-                      "FROM provlocations WHERE sub_id = %1 LIMIT 1;"
-                      "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, "
-                      "lej) SELECT id, sub_id, 950, 1, 0, CURDATE() - INTERVAL 1 DAY, "
-                      "'2050.01.01' FROM provlocations WHERE sub_id = %2 LIMIT 1")
-                      .arg(zeroSub)
-                      .arg(vatSub));
+    d.env.db.exec(
+        QStringLiteral("INSERT INTO products (id, csoport, nev, itj, afa, me, ft) VALUES "
+                       "(950, 7, 'Hálózatépítés', '43.21', 20, 'db', 200000);"
+                       "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, "
+                       "lej) SELECT id, sub_id, 11, 1, 0, CURDATE() - INTERVAL 1 DAY, '2050.01.01' "
+                       "FROM provlocations WHERE sub_id = %1 LIMIT 1;"
+                       "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, "
+                       "lej) SELECT id, sub_id, 950, 1, 0, CURDATE() - INTERVAL 1 DAY, "
+                       "'2050.01.01' FROM provlocations WHERE sub_id = %2 LIMIT 1")
+            .arg(zeroSub)
+            .arg(vatSub));
     const auto expected = d.expected(3);
 
     // The data holds every kind of line.
     EXPECT_TRUE(any(expected, [](const BillableLine &l) { return l.productId == "11"; }));
-    EXPECT_TRUE(any(expected, [](const BillableLine &l) { return l.unit == "Db" && l.origin == "T"; }));
-    EXPECT_TRUE(any(expected, [](const BillableLine &l) { return l.price < 0 && l.name.contains('{'); }));
-    EXPECT_TRUE(any(expected, [](const BillableLine &l) { return l.remark.startsWith("Egyedi ár"); }));
+    EXPECT_TRUE(
+        any(expected, [](const BillableLine &l) { return l.unit == "Db" && l.origin == "T"; }));
+    EXPECT_TRUE(
+        any(expected, [](const BillableLine &l) { return l.price < 0 && l.name.contains('{'); }));
+    EXPECT_TRUE(
+        any(expected, [](const BillableLine &l) { return l.remark.startsWith("Egyedi ár"); }));
     EXPECT_GT(d.count("SELECT COUNT(*) FROM rates r JOIN products p ON p.id = r.product_id AND "
                       "p.csoport = 8 JOIN subs s ON s.id = r.sub_id AND s.aktiv = 'A' WHERE "
                       "r.kezdete <= CURDATE() AND r.lej > CURDATE()"),
@@ -163,21 +159,36 @@ TEST(BillingRunDemo, EveryLineIsWhatThePerSubscriberRulesGive)
               1);
 }
 
-TEST(BillingRunDemo, KilledAnywhereAndRunAgainInvoicesEachSubscriberOnce)
-{
+TEST(BillingRunDemo, KilledAnywhereAndRunAgainInvoicesEachSubscriberOnce) {
     Demo d(QStringLiteral("killdemo"));
     const auto expected = d.expected(1);
     const qint64 counterBefore =
         d.count("SELECT Ertek FROM rendszer WHERE Azonositonev = 'SzamlaSzam'");
     const ConnectionSettings s = serverSettings();
     const QString day = d.today.toString("yyyy.MM.dd");
-    const QStringList args = {"--host", s.host, "--port", QString::number(s.port), "--user", s.user,
-                              "--database", d.env.db.name(), "--netphone-database",
-                              d.env.db.netphoneName(), "billing-run", "--year",
-                              QString::number(d.today.year()), "--month",
-                              QString::number(d.today.month()), "--performance-date", day,
-                              "--issue-date", day, "--due-date", d.today.addDays(8).toString("yyyy-MM-dd"),
-                              "--group-size", "2"};
+    const QStringList args = {"--host",
+                              s.host,
+                              "--port",
+                              QString::number(s.port),
+                              "--user",
+                              s.user,
+                              "--database",
+                              d.env.db.name(),
+                              "--netphone-database",
+                              d.env.db.netphoneName(),
+                              "billing-run",
+                              "--year",
+                              QString::number(d.today.year()),
+                              "--month",
+                              QString::number(d.today.month()),
+                              "--performance-date",
+                              day,
+                              "--issue-date",
+                              day,
+                              "--due-date",
+                              d.today.addDays(8).toString("yyyy-MM-dd"),
+                              "--group-size",
+                              "2"};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KTV_DB_PASSWORD", s.password);
 
@@ -229,8 +240,8 @@ TEST(BillingRunDemo, KilledAnywhereAndRunAgainInvoicesEachSubscriberOnce)
               made);
 
     // Every batch closed with the counters of an uninterrupted run.
-    Result b = SQL(d.ctx, QStringLiteral(
-                              "SELECT b.id, b.status, b.run_owner, b.count_invoices, "
+    Result b = SQL(
+        d.ctx, QStringLiteral("SELECT b.id, b.status, b.run_owner, b.count_invoices, "
                               "b.invoiceheader_count, b.count_invoice_errors, "
                               "b.count_inv_dijbeszedo + b.count_inv_kihordo + b.count_inv_posta + "
                               "b.count_inv_email + b.count_inv_egyeb + b.count_inv_sargacsekk AS "

@@ -17,39 +17,41 @@ using namespace ktv::billing;
 namespace {
 
 struct RunFixture : ktv::test::LedgerFixture {
-    RunFixture() : LedgerFixture(QStringLiteral("billrun"))
-    {
-        env.db.exec(QStringLiteral(
-            "INSERT INTO subs (id, name, city_id, street_id, hazszam, hsz, aktiv, nyitoft, "
-            "szla_kezbesites, fizmod) VALUES "
-            "(5,'Tóth Gáspár',1,5,'20','20','A',0,'Házhoz','Átutalás'),"
-            "(6,'Fekete Kft.',2,5,'2','2','A',0,'Posta','Csekk'),"
-            "(7,'Fehér Bt.',2,5,'3','3','A',0,'Email','Csekk'),"
-            "(8,'Új Ödön',1,5,'22','22','U',0,'Posta','Csekk');"
-            "INSERT INTO provlocations (id, sub_id, city_id, street_id, hsz) VALUES "
-            "(50,5,1,5,'20'),(60,6,2,5,'2'),(70,7,2,5,'3');"
-            "INSERT INTO products (id, csoport, nev, itj, afa, me, ft) VALUES "
-            "(901,7,'Hálózatépítés','43.21',20,'db',200000),"
-            "(902,7,'Hálózatbővítés','43.21',20,'db',199999.98);"
-            "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, lej, "
-            "comment) VALUES "
-            "(10,1,100,1,0,%1,'2050.01.01',''),(10,1,101,2,1500,%1,'2050.01.01','egyedi ár'),"
-            "(10,1,102,1,0,%1,'2050.01.01',''),(10,1,103,1,0,%1,'2050.01.01',''),"
-            "(10,1,800,1,0,%1,'2050.01.01',''),(11,1,100,1,2800,%1,'2050.01.01',''),"
-            "(20,2,800,1,0,%1,'2050.01.01',''),(20,2,100,1,0,%1,'2050.01.01',''),"
-            "(30,3,100,1,0,%1,'2050.01.01',''),(40,4,101,1,0,%1,'2050.01.01',''),"
-            "(50,5,103,1,0,%1,'2050.01.01',''),(60,6,901,1,0,%1,'2050.01.01',''),"
-            "(70,7,902,1,0,%1,'2050.01.01','');"
-            "INSERT INTO nf_invoices (sub_id, provlocation_id, a_number, description, quantity, "
-            "unit_price, netto, vat_key, szj_num, date_from, date_to, invoice_group_1, "
-            "tariff_package, szlazva) VALUES "
-            "(1,10,'72555111','Helyi',125,0,0,'A27','SZJ 64.20.11','2024.01.01','2024.01.31','',"
-            "NULL,NULL),"
-            "(1,10,'72555111','Kapcs',1,500,500,'A27','SZJ 64.20.28','2024.01.01','2024.01.31',"
-            "'KD','Alap',NULL),"
-            "(1,10,'72555111','Régi',60,0,0,'A27','SZJ 64.20.11','2023.12.01','2023.12.31','',"
-            "NULL,'I')")
-                        .arg(day(-30)));
+    RunFixture() : LedgerFixture(QStringLiteral("billrun")) {
+        env.db.exec(
+            QStringLiteral(
+                "INSERT INTO subs (id, name, city_id, street_id, hazszam, hsz, aktiv, nyitoft, "
+                "szla_kezbesites, fizmod) VALUES "
+                "(5,'Tóth Gáspár',1,5,'20','20','A',0,'Házhoz','Átutalás'),"
+                "(6,'Fekete Kft.',2,5,'2','2','A',0,'Posta','Csekk'),"
+                "(7,'Fehér Bt.',2,5,'3','3','A',0,'Email','Csekk'),"
+                "(8,'Új Ödön',1,5,'22','22','U',0,'Posta','Csekk');"
+                "INSERT INTO provlocations (id, sub_id, city_id, street_id, hsz) VALUES "
+                "(50,5,1,5,'20'),(60,6,2,5,'2'),(70,7,2,5,'3');"
+                "INSERT INTO products (id, csoport, nev, itj, afa, me, ft) VALUES "
+                "(901,7,'Hálózatépítés','43.21',20,'db',200000),"
+                "(902,7,'Hálózatbővítés','43.21',20,'db',199999.98);"
+                "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, lej, "
+                "comment) VALUES "
+                "(10,1,100,1,0,%1,'2050.01.01',''),(10,1,101,2,1500,%1,'2050.01.01','egyedi ár'),"
+                "(10,1,102,1,0,%1,'2050.01.01',''),(10,1,103,1,0,%1,'2050.01.01',''),"
+                "(10,1,800,1,0,%1,'2050.01.01',''),(11,1,100,1,2800,%1,'2050.01.01',''),"
+                "(20,2,800,1,0,%1,'2050.01.01',''),(20,2,100,1,0,%1,'2050.01.01',''),"
+                "(30,3,100,1,0,%1,'2050.01.01',''),(40,4,101,1,0,%1,'2050.01.01',''),"
+                "(50,5,103,1,0,%1,'2050.01.01',''),(60,6,901,1,0,%1,'2050.01.01',''),"
+                "(70,7,902,1,0,%1,'2050.01.01','');"
+                "INSERT INTO nf_invoices (sub_id, provlocation_id, a_number, description, "
+                "quantity, "
+                "unit_price, netto, vat_key, szj_num, date_from, date_to, invoice_group_1, "
+                "tariff_package, szlazva) VALUES "
+                "(1,10,'72555111','Helyi',125,0,0,'A27','SZJ "
+                "64.20.11','2024.01.01','2024.01.31','',"
+                "NULL,NULL),"
+                "(1,10,'72555111','Kapcs',1,500,500,'A27','SZJ 64.20.28','2024.01.01','2024.01.31',"
+                "'KD','Alap',NULL),"
+                "(1,10,'72555111','Régi',60,0,0,'A27','SZJ 64.20.11','2023.12.01','2023.12.31','',"
+                "NULL,'I')")
+                .arg(day(-30)));
         params.performance = QDate(2024, 1, 31);
         params.issue = QDate(2024, 2, 5);
         params.due = QDate(2024, 2, 15);
@@ -60,8 +62,7 @@ struct RunFixture : ktv::test::LedgerFixture {
     RunParams params;
 
     // The pending batches of February 2024 after picking every town.
-    QList<qint64> pickAll()
-    {
+    QList<qint64> pickAll() {
         EXPECT_GE(pickAllTowns(ctx, 2024, 2), 0);
         QList<qint64> ids;
         const auto pending = pendingBatches(ctx, 2024, 2);
@@ -69,25 +70,22 @@ struct RunFixture : ktv::test::LedgerFixture {
             ids << b.id;
         return ids;
     }
-    qint64 batchOf(int city)
-    {
+    qint64 batchOf(int city) {
         return count(QStringLiteral("SELECT id FROM cities_for_invoices WHERE city_id = %1 AND "
                                     "`year` = 2024 AND `month` = 2")
                          .arg(city));
     }
-    qint64 field(qint64 batch, const QString &column)
-    {
+    qint64 field(qint64 batch, const QString &column) {
         return count(QStringLiteral("SELECT %1 FROM cities_for_invoices WHERE id = %2")
                          .arg(column)
                          .arg(batch));
     }
-    qint64 invoicesOf(qint64 sub)
-    {
-        return count(QStringLiteral("SELECT COUNT(*) FROM invoiceheaders WHERE sub_id = %1").arg(sub));
+    qint64 invoicesOf(qint64 sub) {
+        return count(
+            QStringLiteral("SELECT COUNT(*) FROM invoiceheaders WHERE sub_id = %1").arg(sub));
     }
     // The invoice's lines as billable lines, in the order written.
-    QList<BillableLine> writtenLines(qint64 number)
-    {
+    QList<BillableLine> writtenLines(qint64 number) {
         Result r = SQL(ctx, QStringLiteral("SELECT provlocation_id, product_id, cikk, db, ft, afa, "
                                            "itj, me, forras, comment FROM invoices WHERE biz = "
                                            "'%1' ORDER BY id")
@@ -113,8 +111,7 @@ struct RunFixture : ktv::test::LedgerFixture {
 };
 
 // What the per-subscriber rules give, without the rate dates (not stored on invoice lines).
-QList<BillableLine> expectedLines(Context &ctx, qint64 sub, int months)
-{
+QList<BillableLine> expectedLines(Context &ctx, qint64 sub, int months) {
     const QString id = QString::number(sub);
     QList<BillableLine> lines = DIJFELGYUJT(ctx, id, "A") + TELFELGYUJT(ctx, id) +
                                 KEDVEZMENYGYUJT(ctx, HELYFELGYUJT(ctx, id).ids);
@@ -125,8 +122,7 @@ QList<BillableLine> expectedLines(Context &ctx, qint64 sub, int months)
 
 } // namespace
 
-TEST(BillingRun, WritesWhatThePerSubscriberRulesGive)
-{
+TEST(BillingRun, WritesWhatThePerSubscriberRulesGive) {
     RunFixture f;
     QHash<qint64, QList<BillableLine>> expected;
     for (qint64 sub : {1, 2, 4, 5, 7})
@@ -196,7 +192,8 @@ TEST(BillingRun, WritesWhatThePerSubscriberRulesGive)
     // Telephone records: the billed ones carry the invoice number, the old one is untouched.
     const QString n1 = f.scalar("SELECT bizszam FROM invoiceheaders WHERE sub_id = 1");
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM nf_invoices WHERE sub_id = 1 AND szlazva = 'I' AND "
-                      "invoice_biz = '" + n1 + "'"),
+                      "invoice_biz = '" +
+                      n1 + "'"),
               2);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM nf_invoices WHERE invoice_biz IS NULL"), 1);
 
@@ -239,8 +236,7 @@ TEST(BillingRun, WritesWhatThePerSubscriberRulesGive)
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoiceheaders"), 5);
 }
 
-TEST(BillingRun, FailingSubscriberIsLoggedAndTheOthersAreInvoiced)
-{
+TEST(BillingRun, FailingSubscriberIsLoggedAndTheOthersAreInvoiced) {
     RunFixture f;
     // A discount line whose name does not fit the invoice line: that subscriber's invoice
     // cannot be written, the group's other subscribers are.
@@ -264,8 +260,7 @@ TEST(BillingRun, FailingSubscriberIsLoggedAndTheOthersAreInvoiced)
               QString::number(1041 + f.count("SELECT COUNT(*) FROM invoiceheaders")));
 }
 
-TEST(BillingRun, ABatchIsRunOnceAndATakenOverRunStops)
-{
+TEST(BillingRun, ABatchIsRunOnceAndATakenOverRunStops) {
     RunFixture f;
     const QList<qint64> batches = f.pickAll();
     const qint64 pecs = f.batchOf(1);
@@ -317,8 +312,7 @@ TEST(BillingRun, ABatchIsRunOnceAndATakenOverRunStops)
     EXPECT_EQ(h.field(hp, "count_invoices"), 1);
 }
 
-TEST(BillingRun, AnInterruptedBatchIsContinuedWhereItStopped)
-{
+TEST(BillingRun, AnInterruptedBatchIsContinuedWhereItStopped) {
     RunFixture f;
     const QList<qint64> batches = f.pickAll();
     const qint64 pecs = f.batchOf(1);
@@ -363,8 +357,7 @@ TEST(BillingRun, AnInterruptedBatchIsContinuedWhereItStopped)
     EXPECT_EQ(f.field(pecs, "count_inv_posta") + f.field(pecs, "count_inv_sargacsekk"), 2);
 }
 
-TEST(BillingRun, CorrectionInvoicesForTypedSubscribers)
-{
+TEST(BillingRun, CorrectionInvoicesForTypedSubscribers) {
     RunFixture f;
     f.params.months = 1;
     // An inactive (3), an unknown (99), a repeated id and a piece that is not a number.

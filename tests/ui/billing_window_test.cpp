@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -25,16 +25,14 @@ using ktv::test::DeskFixture;
 namespace {
 
 // Saves a picture of the window when KTV_SHOT_DIR is set (for looking at it by eye).
-void shot(QWidget *w, const char *name)
-{
+void shot(QWidget *w, const char *name) {
     const QString dir = qEnvironmentVariable("KTV_SHOT_DIR");
     if (!dir.isEmpty())
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 struct BillingFixture : DeskFixture {
-    BillingFixture()
-    {
+    BillingFixture() {
         env.db.exec("INSERT INTO rendszer (Csoport, Azonositonev, Ertek) VALUES "
                     "(1,'SzamlaSzam','5000'),(1,'BizSzam','1000');"
                     "INSERT INTO provlocations (id, sub_id, city_id, street_id, hsz) VALUES "
@@ -51,8 +49,7 @@ struct BillingFixture : DeskFixture {
 
 } // namespace
 
-TEST(BillingWindow, OpeningChecksSteerTheDeskOrOpenTheWindow)
-{
+TEST(BillingWindow, OpeningChecksSteerTheDeskOrOpenTheWindow) {
     BillingFixture f;
     f.env.db.exec("DELETE FROM rates WHERE sub_id = 4");
     ui::MainWindow w(f.ctx);
@@ -99,17 +96,20 @@ TEST(BillingWindow, OpeningChecksSteerTheDeskOrOpenTheWindow)
     desk->close();
 }
 
-TEST(BillingWindow, PickTownsRunTheMonthAndFollowThePrinting)
-{
+TEST(BillingWindow, PickTownsRunTheMonthAndFollowThePrinting) {
     BillingFixture f;
     ui::BillingWindowHooks hooks;
     ui::PrintRequest asked;
-    hooks.printByDeliveryModes = [&](Context &, QWidget *, const ui::PrintRequest &r) { asked = r; };
+    hooks.printByDeliveryModes = [&](Context &, QWidget *, const ui::PrintRequest &r) {
+        asked = r;
+    };
     ui::BillingRunWindow w(f.ctx, hooks);
     w.show();
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(DeskFixture::find<QLineEdit>(&w, "input_Year")->text(), QString::number(today.year()));
-    EXPECT_EQ(DeskFixture::find<QLineEdit>(&w, "Vidoszak")->text(), billing::monthName(today.month()));
+    EXPECT_EQ(DeskFixture::find<QLineEdit>(&w, "input_Year")->text(),
+              QString::number(today.year()));
+    EXPECT_EQ(DeskFixture::find<QLineEdit>(&w, "Vidoszak")->text(),
+              billing::monthName(today.month()));
     QTableWidget *towns = f.grid(&w, "Grid_CitiesSRC");
     QTableWidget *pending = f.grid(&w, "Grid_CitiesCurrent");
     QTableWidget *finished = f.grid(&w, "Grid_CitiesFinish");
@@ -217,8 +217,7 @@ TEST(BillingWindow, PickTownsRunTheMonthAndFollowThePrinting)
     EXPECT_EQ(f.env.dialogs.shown().last().title, "Figyelem!!!");
 }
 
-TEST(BillingWindow, CorrectionInvoicesAndMassCredit)
-{
+TEST(BillingWindow, CorrectionInvoicesAndMassCredit) {
     BillingFixture f;
     ui::BillingRunWindow w(f.ctx);
     EXPECT_FALSE(DeskFixture::find<QPushButton>(w.printTab(), "Button_Nyomtatas")->isEnabled());

@@ -13,18 +13,15 @@ namespace ktv::batch {
 
 namespace {
 
-QDate parseDate(const QString &text)
-{
+QDate parseDate(const QString &text) {
     for (const char *format : {"yyyy.MM.dd", "yyyy-MM-dd"}) {
         const QDate d = QDate::fromString(text.trimmed(), QLatin1String(format));
-        if (d.isValid())
-            return d;
+        if (d.isValid()) return d;
     }
     return {};
 }
 
-bool readInt(Env &env, const QString &name, int lo, int hi, int *out)
-{
+bool readInt(Env &env, const QString &name, int lo, int hi, int *out) {
     bool ok = false;
     const int v = env.opt(name).toInt(&ok);
     if (!ok || v < lo || v > hi) {
@@ -40,15 +37,15 @@ bool readInt(Env &env, const QString &name, int lo, int hi, int *out)
 class ProgressLine {
 public:
     ProgressLine() : tty_(::isatty(2) == 1) {}
-    void show(const billing::RunProgress &p)
-    {
-        const QString line = QStringLiteral("billing-run: %1 (%2/%3) %4/%5 subscribers, %6 invoices")
-                                 .arg(p.town)
-                                 .arg(p.batch)
-                                 .arg(p.batches)
-                                 .arg(p.done)
-                                 .arg(p.total)
-                                 .arg(p.invoices);
+    void show(const billing::RunProgress &p) {
+        const QString line =
+            QStringLiteral("billing-run: %1 (%2/%3) %4/%5 subscribers, %6 invoices")
+                .arg(p.town)
+                .arg(p.batch)
+                .arg(p.batches)
+                .arg(p.done)
+                .arg(p.total)
+                .arg(p.invoices);
         if (tty_) {
             std::fprintf(stderr, "\r%-100s", line.toUtf8().constData());
             std::fflush(stderr);
@@ -58,10 +55,8 @@ public:
             lastBatch_ = p.done == p.total && p.total > 0 ? -1 : p.batchId;
         }
     }
-    void end()
-    {
-        if (open_)
-            std::fprintf(stderr, "\n");
+    void end() {
+        if (open_) std::fprintf(stderr, "\n");
         open_ = false;
     }
 
@@ -71,8 +66,7 @@ private:
     qint64 lastBatch_ = 0;
 };
 
-int billingRun(Env &env)
-{
+int billingRun(Env &env) {
     int year = 0, month = 0;
     if (!readInt(env, QStringLiteral("year"), 2000, 2999, &year) ||
         !readInt(env, QStringLiteral("month"), 1, 12, &month))
@@ -148,8 +142,7 @@ int billingRun(Env &env)
     }
     QList<qint64> ids;
     for (const billing::BatchRow &b : *pending)
-        if (chosen.isEmpty() || chosen.contains(b.cityId))
-            ids << b.id;
+        if (chosen.isEmpty() || chosen.contains(b.cityId)) ids << b.id;
 
     ProgressLine line;
     o.progress = [&line](const billing::RunProgress &pr) { line.show(pr); };
@@ -164,8 +157,7 @@ int billingRun(Env &env)
 
 } // namespace
 
-void addBillingCommands(QList<Command> &out)
-{
+void addBillingCommands(QList<Command> &out) {
     out.append({QStringLiteral("billing-run"),
                 QStringLiteral("billing-run --year Y --month M [--towns all|ID,ID...] [--months N] "
                                "--performance-date D --issue-date D --due-date D "

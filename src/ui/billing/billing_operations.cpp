@@ -6,8 +6,7 @@
 
 namespace ktv::ui {
 
-void registerBillingOperations(MainWindow &w)
-{
+void registerBillingOperations(MainWindow &w) {
     w.registerOperation(QStringLiteral("CSOPSZLAKESZ"), [&w] {
         CSOPSZLAKESZ(w.context(), &w, [&w](int filter) {
             if (DeskWindow *d = deskOf(w)) {

@@ -29,8 +29,7 @@ namespace ktv::ui {
 namespace {
 
 QTableWidget *grid(QWidget *parent, const char *name, const QStringList &headers,
-                   const QList<int> &widths)
-{
+                   const QList<int> &widths) {
     auto *g = new QTableWidget(0, int(headers.size()), parent);
     g->setObjectName(QLatin1String(name));
     g->setHorizontalHeaderLabels(headers);
@@ -45,19 +44,16 @@ QTableWidget *grid(QWidget *parent, const char *name, const QStringList &headers
     return g;
 }
 
-void setRow(QTableWidget *g, int row, const QStringList &cells, const QList<bool> &numbers = {})
-{
+void setRow(QTableWidget *g, int row, const QStringList &cells, const QList<bool> &numbers = {}) {
     for (int c = 0; c < cells.size(); ++c) {
         auto *item = new QTableWidgetItem(cells.at(c));
-        if (numbers.value(c))
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (numbers.value(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->setItem(row, c, item);
     }
 }
 
 // The "=====" and "Össz.:" rows under a list; sums by column (-1 for none).
-void addTotals(QTableWidget *g, int labelColumn, const QList<qint64> &sums)
-{
+void addTotals(QTableWidget *g, int labelColumn, const QList<qint64> &sums) {
     const int row = g->rowCount();
     g->setRowCount(row + 2);
     QStringList sep, total;
@@ -73,8 +69,7 @@ void addTotals(QTableWidget *g, int labelColumn, const QList<qint64> &sums)
     setRow(g, row + 1, total, numbers);
 }
 
-QDateEdit *dateField(QWidget *parent, const char *name)
-{
+QDateEdit *dateField(QWidget *parent, const char *name) {
     auto *d = new QDateEdit(QDate::currentDate(), parent);
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
@@ -83,8 +78,7 @@ QDateEdit *dateField(QWidget *parent, const char *name)
     return d;
 }
 
-QPushButton *button(QWidget *parent, const QString &text, const char *name)
-{
+QPushButton *button(QWidget *parent, const QString &text, const char *name) {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
@@ -94,8 +88,7 @@ QPushButton *button(QWidget *parent, const QString &text, const char *name)
 } // namespace
 
 BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidget *parent)
-    : QDialog(parent), ctx_(ctx)
-{
+    : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("CsopSzlaKesz"));
     setWindowTitle(QStringLiteral("Csoportos számlakészítés és nyomtatás"));
     setModal(true);
@@ -135,11 +128,11 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     lists->addLayout(mid, 4);
     auto *fin = new QVBoxLayout;
     fin->addWidget(new QLabel(QStringLiteral("Elkészült számlák:"), billing));
-    finished_ = grid(billing, "Grid_CitiesFinish",
-                     {QStringLiteral("id"), QStringLiteral("Település"), QStringLiteral("Irsz."),
-                      QStringLiteral("Előfiz."), QStringLiteral("Szla."),
-                      QStringLiteral("Hibás szla.")},
-                     {44, 120, 44, 55, 50, 72});
+    finished_ =
+        grid(billing, "Grid_CitiesFinish",
+             {QStringLiteral("id"), QStringLiteral("Település"), QStringLiteral("Irsz."),
+              QStringLiteral("Előfiz."), QStringLiteral("Szla."), QStringLiteral("Hibás szla.")},
+             {44, 120, 44, 55, 50, 72});
     fin->addWidget(finished_, 1);
     lists->addLayout(fin, 5);
     right->addLayout(lists, 1);
@@ -271,16 +264,18 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     SETVIDOSZAK();
 }
 
-int BillingRunWindow::year() const { return year_->text().toInt(); }
-int BillingRunWindow::month() const { return month_->currentIndex() + 1; }
+int BillingRunWindow::year() const {
+    return year_->text().toInt();
+}
+int BillingRunWindow::month() const {
+    return month_->currentIndex() + 1;
+}
 
-bool BillingRunWindow::periodValid() const
-{
+bool BillingRunWindow::periodValid() const {
     return year_->text().size() == 4 && year() > 0 && month_->currentIndex() >= 0;
 }
 
-void BillingRunWindow::setPeriod(int year, int month)
-{
+void BillingRunWindow::setPeriod(int year, int month) {
     const bool was = building_;
     building_ = true;
     year_->setText(QString::number(year));
@@ -289,20 +284,19 @@ void BillingRunWindow::setPeriod(int year, int month)
     periodChanged();
 }
 
-void BillingRunWindow::periodChanged()
-{
-    if (building_)
-        return;
+void BillingRunWindow::periodChanged() {
+    if (building_) return;
     GRID_FILL_CITIESSRC();
     GRID_FILL_CITIESSELECTED();
     GRID_FILL_CITIESFINISH();
     SETVIDOSZAK();
 }
 
-void BillingRunWindow::SETVIDOSZAK() { period_->setText(billing::SETVIDOSZAK(month())); }
+void BillingRunWindow::SETVIDOSZAK() {
+    period_->setText(billing::SETVIDOSZAK(month()));
+}
 
-billing::RunParams BillingRunWindow::runParams() const
-{
+billing::RunParams BillingRunWindow::runParams() const {
     billing::RunParams p;
     p.performance = telj_->date();
     p.issue = kelt_->date();
@@ -312,38 +306,32 @@ billing::RunParams BillingRunWindow::runParams() const
     return p;
 }
 
-void BillingRunWindow::GRID_FILL_CITIESSRC()
-{
-    if (building_)
-        return;
+void BillingRunWindow::GRID_FILL_CITIESSRC() {
+    if (building_) return;
     ctx_.dialogs().wait(QStringLiteral("Adatok beltöltése..."));
     const auto towns = billing::townsToBill(ctx_, year(), month(), search_->text());
     ctx_.dialogs().wait(QString());
     towns_->setRowCount(0);
     townIds_.clear();
-    if (!towns)
-        return;
+    if (!towns) return;
     towns_->setRowCount(int(towns->size()));
     for (int r = 0; r < towns->size(); ++r) {
         const billing::TownToBill &t = towns->at(r);
         townIds_ << t.cityId;
         setRow(towns_, r,
                {QString::number(t.cityId), t.name, t.irsz, QString::number(t.active),
-                QString::number(t.statusA), QString::number(t.statusM),
-                QString::number(t.statusS), QString::number(t.statusL)},
+                QString::number(t.statusA), QString::number(t.statusM), QString::number(t.statusS),
+                QString::number(t.statusL)},
                {true, false, false, true, true, true, true, true});
     }
 }
 
-void BillingRunWindow::GRID_FILL_CITIESSELECTED()
-{
-    if (building_)
-        return;
+void BillingRunWindow::GRID_FILL_CITIESSELECTED() {
+    if (building_) return;
     const auto rows = billing::pendingBatches(ctx_, year(), month());
     pending_->setRowCount(0);
     pendingIds_.clear();
-    if (!rows)
-        return;
+    if (!rows) return;
     pending_->setRowCount(int(rows->size()));
     qint64 subs = 0;
     for (int r = 0; r < rows->size(); ++r) {
@@ -358,16 +346,12 @@ void BillingRunWindow::GRID_FILL_CITIESSELECTED()
     addTotals(pending_, 2, {-1, -1, -1, -1, subs});
 }
 
-void BillingRunWindow::GRID_FILL_CITIESFINISH()
-{
-    if (building_)
-        return;
+void BillingRunWindow::GRID_FILL_CITIESFINISH() {
+    if (building_) return;
     finished_->setRowCount(0);
-    if (!periodValid())
-        return;
+    if (!periodValid()) return;
     const auto rows = billing::finishedBatches(ctx_, year(), month());
-    if (!rows)
-        return;
+    if (!rows) return;
     finished_->setRowCount(int(rows->size()));
     qint64 subs = 0, invoices = 0, errors = 0;
     for (int r = 0; r < rows->size(); ++r) {
@@ -386,10 +370,8 @@ void BillingRunWindow::GRID_FILL_CITIESFINISH()
     addTotals(finished_, 1, {-1, -1, -1, subs, invoices, errors});
 }
 
-void BillingRunWindow::pickTown(int row)
-{
-    if (busy_ || row < 0 || row >= townIds_.size())
-        return;
+void BillingRunWindow::pickTown(int row) {
+    if (busy_ || row < 0 || row >= townIds_.size()) return;
     const billing::PickOutcome r = billing::pickTown(ctx_, townIds_.at(row), year(), month());
     if (r == billing::PickOutcome::Failed)
         ctx_.dialogs().stop(QStringLiteral("A település nem vehető fel a számlázandók közé."));
@@ -397,20 +379,16 @@ void BillingRunWindow::pickTown(int row)
     GRID_FILL_CITIESSRC();
 }
 
-void BillingRunWindow::unpickBatch(int row)
-{
-    if (busy_ || row < 0 || row >= pendingIds_.size())
-        return; // the "=====" and "Össz.:" rows
+void BillingRunWindow::unpickBatch(int row) {
+    if (busy_ || row < 0 || row >= pendingIds_.size()) return; // the "=====" and "Össz.:" rows
     const billing::UnpickOutcome r =
         billing::unpickBatch(ctx_, pendingIds_.at(row), billing::RunOptions().leaseSeconds);
-    if (r != billing::UnpickOutcome::Deleted)
-        ctx_.dialogs().message(billing::unpickMessage(r));
+    if (r != billing::UnpickOutcome::Deleted) ctx_.dialogs().message(billing::unpickMessage(r));
     GRID_FILL_CITIESSELECTED();
     GRID_FILL_CITIESSRC();
 }
 
-void BillingRunWindow::pickAllTowns()
-{
+void BillingRunWindow::pickAllTowns() {
     if (busy_ || !ctx_.dialogs().ask(QStringLiteral("Az összes településnek szeretnél számlázni?"),
                                      QStringLiteral("Kérdés")))
         return;
@@ -420,8 +398,7 @@ void BillingRunWindow::pickAllTowns()
     GRID_FILL_CITIESSRC();
 }
 
-void BillingRunWindow::setBusy(bool busy)
-{
+void BillingRunWindow::setBusy(bool busy) {
     busy_ = busy;
     for (QPushButton *b : {allTowns_, run_, correction_, credit_})
         b->setEnabled(!busy);
@@ -431,12 +408,10 @@ void BillingRunWindow::setBusy(bool busy)
     }
 }
 
-void BillingRunWindow::showProgress(const billing::RunProgress &p)
-{
+void BillingRunWindow::showProgress(const billing::RunProgress &p) {
     // The row of the batch being run is selected, as its wait text names it.
     const qsizetype row = pendingIds_.indexOf(p.batchId);
-    if (row >= 0)
-        pending_->selectRow(int(row));
+    if (row >= 0) pending_->selectRow(int(row));
     const QString text = QStringLiteral("Település: ") + p.town + QStringLiteral(" (") +
                          QString::number(p.townSubscribers) + QLatin1Char(')');
     progressText_->setText(text);
@@ -447,10 +422,8 @@ void BillingRunWindow::showProgress(const billing::RunProgress &p)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void BillingRunWindow::DO_CREATEINVOICES(const QString &mode)
-{
-    if (busy_)
-        return;
+void BillingRunWindow::DO_CREATEINVOICES(const QString &mode) {
+    if (busy_) return;
     billing::RunOptions o;
     o.progress = [this](const billing::RunProgress &p) { showProgress(p); };
     if (mode == QLatin1String("CsoportosJavitoSzamlak")) {
@@ -469,7 +442,8 @@ void BillingRunWindow::DO_CREATEINVOICES(const QString &mode)
         lastCount_ = r.invoices;
         periodChanged();
         if (!r.ok)
-            ctx_.dialogs().stop(QStringLiteral("A javító számlák készítése megszakadt: ") + r.error);
+            ctx_.dialogs().stop(QStringLiteral("A javító számlák készítése megszakadt: ") +
+                                r.error);
         else if (r.failures > 0)
             ctx_.dialogs().message(QString::number(r.failures) +
                                    QStringLiteral(" előfizetőnek nem készült számla (lásd az "
@@ -488,13 +462,11 @@ void BillingRunWindow::DO_CREATEINVOICES(const QString &mode)
     GRID_FILL_CITIESSELECTED();
     GRID_FILL_CITIESFINISH();
     const QStringList notes = r.notes();
-    if (!notes.isEmpty())
-        ctx_.dialogs().message(notes.join(QStringLiteral("\n\n")));
+    if (!notes.isEmpty()) ctx_.dialogs().message(notes.join(QStringLiteral("\n\n")));
     ctx_.dialogs().message(billing::doneMessage(r.invoices));
 }
 
-void BillingRunWindow::ONCLICK_BUTTON_JAVCSOPJOVAIR()
-{
+void BillingRunWindow::ONCLICK_BUTTON_JAVCSOPJOVAIR() {
     if (busy_ || !ctx_.dialogs().ask(QStringLiteral("Indulhat a jóváíró számlák készítése?")))
         return;
     setBusy(true);
@@ -513,10 +485,8 @@ void BillingRunWindow::ONCLICK_BUTTON_JAVCSOPJOVAIR()
     ctx_.dialogs().message(billing::massCreditMessage(r));
 }
 
-void BillingRunWindow::tabChanged(int index)
-{
-    if (building_ || tabs_->widget(index) != print_)
-        return;
+void BillingRunWindow::tabChanged(int index) {
+    if (building_ || tabs_->widget(index) != print_) return;
     ctx_.dialogs().wait(QStringLiteral("Nyomtatásra váró települések beltöltése..."));
     print_->GRID_FILL_PRN_SRC();
     ctx_.dialogs().wait(QString());
@@ -524,20 +494,16 @@ void BillingRunWindow::tabChanged(int index)
         g->selectRow(0);
 }
 
-void BillingRunWindow::done(int result)
-{
-    if (busy_)
-        return; // the run is not left half-way from the window
+void BillingRunWindow::done(int result) {
+    if (busy_) return; // the run is not left half-way from the window
     print_->GRID_FILL_PRN_SRC();
     const QString warning = billing::unprintedWarning(print_->status());
-    if (!warning.isEmpty())
-        ctx_.dialogs().message(warning, QStringLiteral("Figyelem!!!"));
+    if (!warning.isEmpty()) ctx_.dialogs().message(warning, QStringLiteral("Figyelem!!!"));
     QDialog::done(result);
 }
 
 bool CSOPSZLAKESZ(Context &ctx, QWidget *parent, const std::function<void(int)> &showOnDesk,
-                  const BillingWindowHooks &hooks)
-{
+                  const BillingWindowHooks &hooks) {
     const billing::OpeningCheck c = billing::billingOpeningCheck(ctx);
     if (c.failed) {
         ctx.dialogs().stop(QStringLiteral("Az előfizetők ellenőrzése nem sikerült."));
@@ -545,13 +511,12 @@ bool CSOPSZLAKESZ(Context &ctx, QWidget *parent, const std::function<void(int)> 
     }
     if (c.missingRates) {
         ctx.dialogs().message(billing::missingRatesMessage());
-        if (showOnDesk)
-            showOnDesk(15); // "Díjtétel nélküliek"
+        if (showOnDesk) showOnDesk(15); // "Díjtétel nélküliek"
         return false;
     }
-    if (c.newSubscribers > 0 && ctx.dialogs().ask(billing::newSubscribersQuestion(c.newSubscribers))) {
-        if (showOnDesk)
-            showOnDesk(16); // "Új (még nem aktív)"
+    if (c.newSubscribers > 0 &&
+        ctx.dialogs().ask(billing::newSubscribersQuestion(c.newSubscribers))) {
+        if (showOnDesk) showOnDesk(16); // "Új (még nem aktív)"
         return false;
     }
     BillingRunWindow w(ctx, hooks, parent);

@@ -2,6 +2,8 @@
 
 namespace ktv::ui {
 
-BillingWindowHooks defaultBillingWindowHooks() { return {}; }
+BillingWindowHooks defaultBillingWindowHooks() {
+    return {};
+}
 
 } // namespace ktv::ui

@@ -12,9 +12,9 @@ namespace ktv::ui {
 
 // What the print tab's options say when "Nyomtatás" is pressed.
 struct PrintRequest {
-    int year = 0, month = 0;  // the batches shown (input_prn_year, Combo_prn_Month)
-    QStringList modes;        // the ticked delivery-mode codes, in counter order
-    QString printer;          // Nyomtval
+    int year = 0, month = 0;        // the batches shown (input_prn_year, Combo_prn_Month)
+    QStringList modes;              // the ticked delivery-mode codes, in counter order
+    QString printer;                // Nyomtval
     bool balanceNotice = true;      // "Egyenlegközlő a számlán"
     bool chequeShowsBalance = true; // "A csekken az egyenleg legyen, nem a számla végösszege"
     bool cheque = true;             // "Csekk a számlán"

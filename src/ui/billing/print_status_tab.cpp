@@ -33,23 +33,24 @@ struct ModeBox {
     const char *caption, *tooltip;
 };
 // The delivery modes' boxes, in the order of billing::deliveryModes().
-const ModeBox kModeBoxes[] = {{"Díjbeszedő", "Borítékolatlanul"}, {"Kihordó", "Borítékolva"},
-                              {"Posta", "Borítékolva"},           {"E-mail", ""},
-                              {"Egyéb", ""},                      {"Részletes számla", ""},
-                              {"Plusz 1", ""},                    {"Plusz 2", ""},
+const ModeBox kModeBoxes[] = {{"Díjbeszedő", "Borítékolatlanul"},
+                              {"Kihordó", "Borítékolva"},
+                              {"Posta", "Borítékolva"},
+                              {"E-mail", ""},
+                              {"Egyéb", ""},
+                              {"Részletes számla", ""},
+                              {"Plusz 1", ""},
+                              {"Plusz 2", ""},
                               {"Sárga csekk", ""}};
 
-QTableWidgetItem *cell(const QString &text, bool number)
-{
+QTableWidgetItem *cell(const QString &text, bool number) {
     auto *item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
 
-QCheckBox *option(QWidget *parent, const char *caption, const char *name, bool ticked)
-{
+QCheckBox *option(QWidget *parent, const char *caption, const char *name, bool ticked) {
     auto *b = new QCheckBox(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
     b->setChecked(ticked);
@@ -59,8 +60,7 @@ QCheckBox *option(QWidget *parent, const char *caption, const char *name, bool t
 } // namespace
 
 PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *parent)
-    : QWidget(parent), ctx_(ctx), hooks_(std::move(hooks))
-{
+    : QWidget(parent), ctx_(ctx), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("Tab_Nyomtatas"));
     auto *lay = new QVBoxLayout(this);
 
@@ -150,8 +150,7 @@ PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *
     {
         auto reg = ctx_.userSettings();
         const int pos = reg->value(QStringLiteral("CsopSzlaKesz_PrinterSelect"), 1).toInt();
-        if (pos >= 1 && pos <= printer_->count())
-            printer_->setCurrentIndex(pos - 1);
+        if (pos >= 1 && pos <= printer_->count()) printer_->setCurrentIndex(pos - 1);
     }
     connect(printer_, &QComboBox::currentIndexChanged, this, [this](int index) {
         ctx_.userSettings()->setValue(QStringLiteral("CsopSzlaKesz_PrinterSelect"), index + 1);
@@ -187,21 +186,22 @@ PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *
     connect(print_, &QPushButton::clicked, this, &PrintStatusTab::print);
 }
 
-int PrintStatusTab::year() const { return year_->text().toInt(); }
-int PrintStatusTab::month() const { return month_->currentIndex() + 1; }
+int PrintStatusTab::year() const {
+    return year_->text().toInt();
+}
+int PrintStatusTab::month() const {
+    return month_->currentIndex() + 1;
+}
 
-void PrintStatusTab::setPeriod(int year, int month)
-{
+void PrintStatusTab::setPeriod(int year, int month) {
     loading_ = true;
     year_->setText(QString::number(year));
     month_->setCurrentIndex(month - 1);
     loading_ = false;
 }
 
-void PrintStatusTab::GRID_FILL_PRN_SRC()
-{
-    if (loading_)
-        return;
+void PrintStatusTab::GRID_FILL_PRN_SRC() {
+    if (loading_) return;
     const auto s = billing::printStatus(ctx_, year(), month());
     status_ = s ? *s : billing::PrintStatus();
     const int cols = grid_->columnCount();
@@ -209,11 +209,10 @@ void PrintStatusTab::GRID_FILL_PRN_SRC()
     auto fillNumbers = [&](int r, const std::array<qint64, billing::PsCount> &n) {
         for (int k = 0; k < billing::PsCount; ++k) {
             QTableWidgetItem *item = cell(QString::number(n[size_t(k)]), true);
-            if (n[size_t(k)] == 0)
-                item->setForeground(kFaint);
+            if (n[size_t(k)] == 0) item->setForeground(kFaint);
             if (k == billing::PsPrinted)
                 item->setBackground(n[billing::PsPrinted] == n[billing::PsInvoices] ? kGreen
-                                                                                     : kRed);
+                                                                                    : kRed);
             if (k == billing::PsErrors)
                 item->setBackground(n[billing::PsErrors] == 0 ? kGreen : kRed);
             grid_->setItem(r, 5 + k, item);
@@ -241,19 +240,15 @@ void PrintStatusTab::GRID_FILL_PRN_SRC()
                                                            : QStringLiteral("color: #006400;"));
 }
 
-void PrintStatusTab::toggleMark(int row)
-{
-    if (row < 0 || row >= status_.rows.size())
-        return; // the separator and the totals row
+void PrintStatusTab::toggleMark(int row) {
+    if (row < 0 || row >= status_.rows.size()) return; // the separator and the totals row
     PrintStatusRow &r = status_.rows[row];
-    if (!billing::setPrintMark(ctx_, r.id, !r.marked))
-        return;
+    if (!billing::setPrintMark(ctx_, r.id, !r.marked)) return;
     r.marked = !r.marked;
     grid_->item(row, 2)->setText(r.marked ? QStringLiteral("X") : QString());
 }
 
-void PrintStatusTab::markAll()
-{
+void PrintStatusTab::markAll() {
     if (!ctx_.dialogs().ask(QStringLiteral("Indulhat az összes nyomtatandó jel \"X\" beállítása?")))
         return;
     QList<qint64> ids;
@@ -264,8 +259,7 @@ void PrintStatusTab::markAll()
     grid_->selectRow(0);
 }
 
-void PrintStatusTab::clearMarks()
-{
+void PrintStatusTab::clearMarks() {
     if (!ctx_.dialogs().ask(QStringLiteral("Indulhat az összes nyomtatandó jel \"X\" törlése?")))
         return;
     billing::clearPrintMarks(ctx_);
@@ -278,8 +272,7 @@ void PrintStatusTab::clearMarks()
     grid_->selectRow(0);
 }
 
-void PrintStatusTab::EXPORT_TO_EXCEL_SZLAPRINT()
-{
+void PrintStatusTab::EXPORT_TO_EXCEL_SZLAPRINT() {
     const QString file = gridExportFile(ctx_, QStringLiteral("szamla_nyomtatas"));
     QString error;
     if (!billing::exportPrintStatus(status_, file, &error) || !open_(QUrl::fromLocalFile(file))) {
@@ -290,14 +283,12 @@ void PrintStatusTab::EXPORT_TO_EXCEL_SZLAPRINT()
     lastExport_ = file;
 }
 
-PrintRequest PrintStatusTab::request() const
-{
+PrintRequest PrintStatusTab::request() const {
     PrintRequest r;
     r.year = year();
     r.month = month();
     for (int k = 0; k < modes_.size(); ++k)
-        if (modes_.at(k)->isChecked())
-            r.modes << billing::deliveryModes().at(k);
+        if (modes_.at(k)->isChecked()) r.modes << billing::deliveryModes().at(k);
     r.printer = printer_->currentText();
     r.balanceNotice = balance_->isChecked();
     r.chequeShowsBalance = chequeBalance_->isChecked();
@@ -307,16 +298,13 @@ PrintRequest PrintStatusTab::request() const
     return r;
 }
 
-void PrintStatusTab::print()
-{
-    if (!hooks_.printByDeliveryModes)
-        return;
+void PrintStatusTab::print() {
+    if (!hooks_.printByDeliveryModes) return;
     hooks_.printByDeliveryModes(ctx_, this, request());
     GRID_FILL_PRN_SRC();
 }
 
-void PrintStatusTab::toggleDot()
-{
+void PrintStatusTab::toggleDot() {
     dot_->setVisible(dot_->isHidden());
     if (dot_->isHidden()) {
         noIncrement_->setChecked(false);
@@ -324,19 +312,16 @@ void PrintStatusTab::toggleDot()
     }
 }
 
-void PrintStatusTab::toggleNoIncrement()
-{
+void PrintStatusTab::toggleNoIncrement() {
     if (!dot_->isHidden() && noIncrement_->isHidden()) {
         noIncrement_->show();
         return;
     }
     noIncrement_->setChecked(false);
-    if (!dot_->isHidden())
-        noIncrement_->hide();
+    if (!dot_->isHidden()) noIncrement_->hide();
 }
 
-void PrintStatusTab::storeDeliveryBoxes()
-{
+void PrintStatusTab::storeDeliveryBoxes() {
     auto reg = ctx_.userSettings();
     const QStringList codes = billing::deliveryModes();
     for (int k = 0; k < modes_.size(); ++k)
@@ -344,8 +329,7 @@ void PrintStatusTab::storeDeliveryBoxes()
                       modes_.at(k)->isChecked() ? 1 : 0);
 }
 
-void PrintStatusTab::deliveryBoxChanged()
-{
+void PrintStatusTab::deliveryBoxChanged() {
     int ticked = 0;
     for (QCheckBox *b : modes_)
         ticked += b->isChecked() ? 1 : 0;
