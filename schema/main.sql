@@ -20,7 +20,7 @@ CREATE TABLE users (
   pw_update DATE NULL DEFAULT NULL,
   modositva DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
-  KEY ix_users_usernev (usernev)
+  UNIQUE KEY ux_users_usernev (usernev)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- `type` defaults to "default": rows the payment imports insert without a type are plain

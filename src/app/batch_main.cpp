@@ -21,16 +21,22 @@ bool Env::connect(bool selectDb)
     ctx.st.LDEV = ctx.st.CDATABASE != QLatin1String("kordax_prod");
     ctx.netphoneDb = opt(QStringLiteral("netphone-database"), QStringLiteral("netphone"));
     ctx.ticketDbOverride = opt(QStringLiteral("ticket-database"));
-    if (!SQL_CONNECT(ctx))
-        return false;
-    if (selectDb) {
+    DialogCapture shown(*this);
+    bool ok = SQL_CONNECT(ctx);
+    if (ok && selectDb) {
         SQL_DATABASE_CONNECT(ctx);
         Result r = ctx.OSERVER ? ctx.OSERVER->query(QStringLiteral("SELECT DATABASE()"))
                                : Result::failure(2006, QString());
-        if (r.error() || r.row(1).str(QStringLiteral("DATABASE()")).isEmpty())
-            return false;
+        ok = !r.error() && !r.row(1).str(QStringLiteral("DATABASE()")).isEmpty();
     }
-    return true;
+    if (!ok) {
+        const QString what = selectDb ? ctx.st.CDATABASE + QStringLiteral(" on ") : QString();
+        const QString why =
+            shown.text().isEmpty() ? QStringLiteral("the database was not selected") : shown.text();
+        std::fprintf(stderr, "ktv-batch: cannot open %s%s:%d: %s\n", what.toUtf8().constData(),
+                     ctx.st.CSERVER.toUtf8().constData(), ctx.st.CPORT, why.toUtf8().constData());
+    }
+    return ok;
 }
 
 namespace ktv::batch {
@@ -56,6 +62,8 @@ static QList<Command> commands()
     addPrintCommands(out);
     addMiddlewareCommands(out);
     addBillingCommands(out);
+    addTelephoneCommands(out);
+    addBankFileCommands(out);
     return out;
 }
 

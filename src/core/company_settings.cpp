@@ -33,10 +33,13 @@ QList<SettingRow> loadSettingsGroup(Context &ctx, const QString &group)
 {
     QList<SettingRow> rows = readGroup(ctx, group);
     if (rows.isEmpty() && group == QLatin1String("1")) {
+        // All the company rows or none: a half set would not be completed the next time.
+        QStringList values;
         for (const QString &n : defaultCompanyRowNames())
-            SQL(ctx, QStringLiteral("INSERT INTO rendszer (Csoport, Azonositonev, Ertek, Leiras) "
-                                    "VALUES (1, ") +
-                         sqlStr(n) + QStringLiteral(", '', '')"));
+            values << QStringLiteral("(1, ") + sqlStr(n) + QStringLiteral(", '', '')");
+        SQL(ctx, QStringLiteral("INSERT INTO rendszer (Csoport, Azonositonev, Ertek, Leiras) "
+                                "VALUES ") +
+                     values.join(QLatin1Char(',')));
         rows = readGroup(ctx, group);
     }
     return rows;
@@ -59,6 +62,8 @@ QString saveSettingRow(Context &ctx, const QString &group, qint64 id, const QStr
         SQL(ctx, QStringLiteral("UPDATE rendszer SET Azonositonev=") + sqlStr(name) +
                      QStringLiteral(", Ertek=") + sqlStr(value) + QStringLiteral(", Leiras=") +
                      sqlStr(description) + QStringLiteral(" WHERE Id=") + sqlInt(id));
+    if (ctx.st.LSQLERROR)
+        return QStringLiteral("A mentés nem sikerült: ") + ctx.lastErrorText;
     return {};
 }
 

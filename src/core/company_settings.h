@@ -15,8 +15,8 @@ struct SettingRow {
 // eight company rows inserted.
 QList<SettingRow> loadSettingsGroup(Context &ctx, const QString &group);
 QStringList defaultCompanyRowNames();
-// Validates and saves one row; returns the message of the first failed check (empty on
-// success). id 0 inserts.
+// Validates and saves one row; returns the message of the first failed check or of the failed
+// statement (empty on success). id 0 inserts.
 QString saveSettingRow(Context &ctx, const QString &group, qint64 id, const QString &name,
                        const QString &value, const QString &description);
 void deleteSettingRow(Context &ctx, qint64 id);

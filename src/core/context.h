@@ -34,7 +34,7 @@ public:
     // "ktv.ini" beside the program (in the working folder). Re-read on every call.
     std::unique_ptr<QSettings> ini() const;
     QString iniPath() const;
-    // Per-user preferences (the original kept them in the registry).
+    // Per-user preferences (screen settings and last search texts of the windows).
     std::unique_ptr<QSettings> userSettings() const;
     // Tests and parallel runs keep their per-user preferences apart.
     void setUserSettingsFile(const QString &file) { userSettingsFile_ = file; }
@@ -46,6 +46,13 @@ public:
     // mysql_insert_id of the last INSERT sent through SQL on the current connection (0 after
     // a reconnect: a new connection has inserted nothing).
     quint64 lastInsertId = 0;
+    // Error text of the last statement that failed through SQL, secrets masked (batch commands
+    // print it as the reason of a failure).
+    QString lastErrorText;
+    // True while SQL is mending a lost connection (its messages and question may be on screen):
+    // a statement sent meanwhile (a timer of a window) fails at once instead of starting a
+    // second repair with dialogs of its own.
+    bool repairingConnection = false;
 
     // OTICKETSERVER: opened for one statement at a time.
     std::unique_ptr<Connection> OTICKETSERVER;
@@ -71,7 +78,7 @@ private:
     QString userSettingsFile_;
 };
 
-// Converts a Windows path of the original layout to one below the working folder:
+// Converts a program path written in the Windows form to one below the working folder:
 // "Xml\\KSA" -> "Xml/KSA", "C:\\Bank" -> "Bank", "\\PDF_SZAMLAK" -> "PDF_SZAMLAK".
 QString localPath(const QString &windowsPath);
 

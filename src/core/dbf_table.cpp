@@ -112,10 +112,11 @@ bool DbfTable::create(const QString &path, const QList<DbfField> &fields)
     return ok;
 }
 
-bool DbfTable::open(const QString &path)
+bool DbfTable::open(const QString &path, Access access)
 {
     close();
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    fd_ = ::open(QFile::encodeName(path).constData(),
+                 (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd_ < 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;

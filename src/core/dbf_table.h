@@ -27,8 +27,11 @@ public:
     // Writes an empty table with these fields (replaces an existing file).
     static bool create(const QString &path, const QList<DbfField> &fields);
 
-    // Opens shared (other processes may open and lock the same file).
-    bool open(const QString &path);
+    // Opens shared (other processes may open and lock the same file). A table opened only for
+    // reading works on a file the user may not write (a registry shared from a read-only
+    // folder); writes and locks then fail.
+    enum class Access { ReadWrite, ReadOnly };
+    bool open(const QString &path, Access access = Access::ReadWrite);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     // Upper-case file name without extension, as the table's alias.

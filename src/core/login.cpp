@@ -81,10 +81,15 @@ bool LOGINCHECK(Context &ctx, const User &chosen, const QString &typed)
     return true;
 }
 
+// The user's row is addressed by its id: the name is only what the user chose from the list.
+static QString userRowCondition(const Context &ctx)
+{
+    return QStringLiteral(" WHERE id=") + sqlInt(ctx.st.AUSER.id);
+}
+
 static bool readPasswordDate(Context &ctx, QDate *date)
 {
-    Result r = SQL(ctx, QStringLiteral("SELECT pw_update FROM users WHERE usernev=") +
-                            sqlStr(ctx.st.AUSER.name));
+    Result r = SQL(ctx, QStringLiteral("SELECT pw_update FROM users") + userRowCondition(ctx));
     if (r.error() || r.rowCount() < 1)
         return false;
     *date = r.row(1).date(QStringLiteral("pw_update"));
@@ -116,8 +121,11 @@ bool LOGINCOMPLETE(Context &ctx, const QString &typedPassword,
             return false;
         changePassword();
     }
-    SQL(ctx, QStringLiteral("UPDATE users SET sha512=") + sqlStr(SHA512SALT(ctx, typedPassword)) +
-                 QStringLiteral(" WHERE usernev=") + sqlStr(ctx.st.AUSER.name));
+    // The hash of the password now in force: the typed one, or the new one after a forced
+    // change (the administrator confirmation compares with this column).
+    const QString current =
+        ctx.st.AUSER.hash.isEmpty() ? SHA512SALT(ctx, typedPassword) : ctx.st.AUSER.hash.trimmed();
+    SQL(ctx, QStringLiteral("UPDATE users SET sha512=") + sqlStr(current) + userRowCondition(ctx));
     return true;
 }
 

@@ -19,7 +19,6 @@ static bool has(const QString &s, bool (*test)(QChar))
     return false;
 }
 
-static bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 static bool isUpperLetter(QChar c) { return c.isLetter() && c.isUpper(); }
 static bool isLowerLetter(QChar c) { return c.isLetter() && c.isLower(); }
 
@@ -53,10 +52,12 @@ QString passwordChangeError(const Context &ctx, const QString &oldPassword,
 bool storeNewPassword(Context &ctx, const QString &newPassword)
 {
     const QString hash = SHA512SALT(ctx, newPassword);
+    // sha512 follows too: the administrator confirmation must accept the new password from
+    // now on, not the old one.
     SQL(ctx, QStringLiteral("UPDATE users SET jelszo=") + sqlStr(hash) +
-                 QStringLiteral(", pw_update=") +
+                 QStringLiteral(", sha512=") + sqlStr(hash) + QStringLiteral(", pw_update=") +
                  sqlStr(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) +
-                 QStringLiteral(" WHERE id=") + sqlStr(QString::number(ctx.st.AUSER.id)));
+                 QStringLiteral(" WHERE id=") + sqlInt(ctx.st.AUSER.id));
     if (ctx.st.LSQLERROR)
         return false;
     ctx.st.AUSER.hash = hash;

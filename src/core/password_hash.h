@@ -6,7 +6,8 @@
 
 namespace ktv {
 
-// Removes leading and trailing blanks (only the blank character, as the old program did).
+// Removes leading and trailing blanks: only the blank character, so a tab or another space
+// character typed into a password stays part of it.
 QString trimBlanks(const QString &text);
 
 // H(H(P) + H(K)) with H = HMAC-SHA-512 under the key K = salt (its bytes as given), P = the

@@ -57,7 +57,9 @@ struct ProgramState {
     QString FTPIC = QStringLiteral("999 999 999");
     User AUSER;
     // Operator's default address: postcode, town, street, public-space type, house number.
-    QStringList ACEG{QString(), QString(), QString(), QString(), QString()};
+    // The company's seat, written as the issuer's address of the audit export.
+    QStringList ACEG{QStringLiteral("7621"), QStringLiteral("Pécs"), QStringLiteral("Rákóczi"),
+                     QStringLiteral("út"), QStringLiteral("17")};
     QString CSERVERTABLE = QStringLiteral("Rendszer/Server.Dbf");
 
     // Main connection settings (chosen at login).

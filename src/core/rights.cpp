@@ -4,6 +4,7 @@
 #include "core/password_hash.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
+#include "core/text_conv.h"
 
 namespace ktv {
 
@@ -25,7 +26,7 @@ int rightsLevel(const QString &rights, int area)
     if (area < 1 || pos >= rights.size())
         return 0;
     const QChar c = rights.at(pos);
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.digitValue() : 0;
+    return isAsciiDigit(c) ? c.digitValue() : 0;
 }
 
 QString rightsText(const QList<int> &levels)
@@ -59,8 +60,7 @@ int JOGOSULT(Context &ctx, int area, const QString &mode)
 
 bool SUDOCHECK(Context &ctx, const QString &typed)
 {
-    Result r = SQL(ctx, QStringLiteral("SELECT * FROM users WHERE id=") +
-                            sqlStr(QString::number(ctx.st.AUSER.id)));
+    Result r = SQL(ctx, QStringLiteral("SELECT * FROM users WHERE id=") + sqlInt(ctx.st.AUSER.id));
     ctx.st.LSUDO = false;
     if (r.rowCount() < 1 || r.row(1).integer(QStringLiteral("admin")) != 1)
         return false;

@@ -102,7 +102,8 @@ QList<ServerEntry> SZERVERLISTAFRISSIT(Context &ctx)
 {
     QList<ServerEntry> out;
     DbfTable t;
-    if (!t.open(tablePath(ctx)))
+    // Reading needs no write access: users log in from a registry they may not change.
+    if (!t.open(tablePath(ctx), DbfTable::Access::ReadOnly))
         return out;
     const QString key = registryKey(ctx);
     const int n = t.recordCount();
@@ -129,7 +130,7 @@ QStringList serverNames(const QList<ServerEntry> &servers)
 std::optional<ServerEntry> readServerEntry(Context &ctx, int id)
 {
     DbfTable t;
-    if (!t.open(tablePath(ctx)) || !t.read(id) || t.isDeleted())
+    if (!t.open(tablePath(ctx), DbfTable::Access::ReadOnly) || !t.read(id) || t.isDeleted())
         return std::nullopt;
     return entryFromRecord(registryKey(ctx), t, id);
 }

@@ -22,4 +22,18 @@ void LOGOUT(Context &ctx)
         ctx.onLogout();
 }
 
+bool sessionEnded(const Context &ctx) { return ctx.st.AUSER.isEmpty() && !ctx.OSERVER; }
+
+void reportFailure(Context &ctx, const QString &message)
+{
+    if (!sessionEnded(ctx))
+        ctx.dialogs().stop(message);
+}
+
+void failAndLogout(Context &ctx, const QString &message)
+{
+    reportFailure(ctx, message);
+    LOGOUT(ctx);
+}
+
 } // namespace ktv

@@ -9,4 +9,13 @@ namespace ktv {
 // With nobody logged in it does nothing. Safe to call twice.
 void LOGOUT(Context &ctx);
 
+// True once a lost connection has ended the session: nobody is logged in and no connection is
+// open (the connection's own messages and question have told the user).
+bool sessionEnded(const Context &ctx);
+// A failed statement the user must hear of: shows `message`, unless the failure has ended the
+// session already (then the user has had one message for it).
+void reportFailure(Context &ctx, const QString &message);
+// A query a window cannot work without failed: reports it as above and logs out.
+void failAndLogout(Context &ctx, const QString &message);
+
 } // namespace ktv

@@ -19,18 +19,9 @@ static void setUserVariable(Context &ctx, Connection &c)
     c.query(QStringLiteral("SET @username=") + sqlStr(ctx.st.AUSER.name));
 }
 
-// Opens the main connection with its session settings; no dialogs.
-static std::unique_ptr<Connection> openMain(Context &ctx, QString *error)
-{
-    auto conn = std::make_unique<Connection>();
-    if (!conn->open(ctx.mainSettings())) {
-        *error = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
-        return nullptr;
-    }
-    return conn;
-}
-
-static void initMain(Context &ctx, Connection &c)
+// The session settings of a fresh connection: utf8mb4, and the logged-in user's name in
+// @username so that the database can attribute changes.
+static void startSession(Context &ctx, Connection &c)
 {
     Result r = c.query(QStringLiteral("SET NAMES utf8mb4"));
     if (r.error())
@@ -40,41 +31,42 @@ static void initMain(Context &ctx, Connection &c)
         setUserVariable(ctx, c);
 }
 
+// Opens a connection (and selects `database` when given) with its session settings. A failure
+// shows "Nem tudok kapcsolódni az SQL szerverhez: " + the client's error and gives null. The
+// main and the ticketing connection open the same way.
+static std::unique_ptr<Connection> connectTo(Context &ctx, const ConnectionSettings &settings,
+                                             const QString &database = {})
+{
+    auto conn = std::make_unique<Connection>();
+    if (!conn->open(settings) || (!database.isEmpty() && !conn->selectDatabase(database))) {
+        const QString err = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
+        ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + err);
+        return nullptr;
+    }
+    startSession(ctx, *conn);
+    return conn;
+}
+
 bool SQL_CONNECT(Context &ctx)
 {
-    QString err;
-    auto conn = openMain(ctx, &err);
     ctx.lastInsertId = 0;
-    if (!conn) {
-        ctx.OSERVER.reset();
-        ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + err);
+    ctx.OSERVER = connectTo(ctx, ctx.mainSettings());
+    if (!ctx.OSERVER) {
         LOGOUT(ctx);
         return false;
     }
-    ctx.OSERVER = std::move(conn);
-    initMain(ctx, *ctx.OSERVER);
     return true;
 }
 
-// The reconnect of SQL: opens the connection again and selects the database. A failure
+// The reconnect of SQL: opens the connection again with the database selected. A failure
 // shows the connect message and leaves the session to the retry question (no logout here,
 // which would forget the credentials the next try needs).
-static bool reconnectMain(Context &ctx, QString *error)
+static bool reconnectMain(Context &ctx)
 {
     SQL_LOGOUT(ctx);
     ctx.lastInsertId = 0;
-    auto conn = openMain(ctx, error);
-    if (conn && !conn->selectDatabase(ctx.st.CDATABASE.toLower())) {
-        *error = conn->lastError();
-        conn.reset();
-    }
-    if (!conn) {
-        ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + *error);
-        return false;
-    }
-    ctx.OSERVER = std::move(conn);
-    initMain(ctx, *ctx.OSERVER);
-    return true;
+    ctx.OSERVER = connectTo(ctx, ctx.mainSettings(), ctx.st.CDATABASE.toLower());
+    return ctx.OSERVER != nullptr;
 }
 
 void SQL_DATABASE_CONNECT(Context &ctx)
@@ -105,14 +97,61 @@ void SQL_DATABASE_CONNECT(Context &ctx)
 
 void SQL_LOGOUT(Context &ctx) { ctx.OSERVER.reset(); }
 
+// A password, hash or server password as a quoted literal of a statement.
+static const QRegularExpression &secretLiteral()
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            "((?:sha512|password|jelszo)`?\\s*=\\s*|IDENTIFIED\\s+BY\\s+)'((?:[^'\\\\]|\\\\.)*)'"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
 QString redactStatement(const QString &statement)
 {
-    // Password hashes and server passwords never reach a log file.
-    static const QRegularExpression secret(
-        QStringLiteral("((?:sha512|password|jelszo)\\s*=\\s*|IDENTIFIED\\s+BY\\s+)'(?:[^'\\\\]|\\\\.)*'"),
-        QRegularExpression::CaseInsensitiveOption);
+    // Password hashes and server passwords never reach a log file or a message.
     QString out = statement;
-    out.replace(secret, QStringLiteral("\\1'***'"));
+    out.replace(secretLiteral(), QStringLiteral("\\1'***'"));
+    return out;
+}
+
+QString redactErrorText(const QString &errorText, const QString &statement)
+{
+    QStringList secrets;
+    QRegularExpressionMatchIterator it = secretLiteral().globalMatch(statement);
+    while (it.hasNext()) {
+        static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+        QString value = it.next().captured(2);
+        value.replace(escape, QStringLiteral("\\1"));
+        if (!value.isEmpty())
+            secrets << value;
+    }
+    if (secrets.isEmpty())
+        return errorText;
+    // The server quotes values back ('...'), long ones shortened: a quoted piece of a secret,
+    // or a long hexadecimal run (a hash or part of one), is masked; so is a secret quoted whole.
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    static const QRegularExpression hexRun(QStringLiteral("[0-9a-fA-F]{16,}"));
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator q = quoted.globalMatch(errorText);
+    while (q.hasNext()) {
+        const QRegularExpressionMatch m = q.next();
+        QString piece = m.captured(1);
+        if (piece.endsWith(QStringLiteral("...")))
+            piece.chop(3);
+        bool secret = !piece.isEmpty() && hexRun.match(piece).hasMatch();
+        for (const QString &v : secrets)
+            secret = secret || (!piece.isEmpty() && (v.contains(piece) || piece.contains(v)));
+        out += errorText.mid(last, m.capturedStart() - last);
+        out += secret ? QStringLiteral("'***'") : m.captured(0);
+        last = m.capturedEnd();
+    }
+    out += errorText.mid(last);
+    for (const QString &v : secrets)
+        if (v.size() >= 6)
+            out.replace(v, QStringLiteral("***"));
+    out.replace(hexRun, QStringLiteral("***"));
     return out;
 }
 
@@ -157,57 +196,78 @@ static bool mayHaveRun(unsigned code)
     return code == 2013 || code == 2055 || code == 1927;
 }
 
-// The error log line: a statement that carries a secret is logged masked and without the
-// server's error text, which may quote the secret back.
-static void logFailure(Context &ctx, const Result &r, const QString &text)
+// A failed statement's result as the rest of the program sees it: when the statement carried
+// a secret, the server's error text is masked too (it may quote the value back).
+static Result maskedFailure(const Result &r, const QString &text)
 {
-    const QString masked = redactStatement(text);
-    const QString err = masked == text ? r.errorText()
-                                       : QStringLiteral("error ") + QString::number(r.errorCode());
-    ERRORLOG(ctx, err + QStringLiteral(" | ") + masked);
+    const QString masked = redactErrorText(r.errorText(), text);
+    return masked == r.errorText() ? r : Result::failure(r.errorCode(), masked);
 }
+
+static void noteFailure(Context &ctx, const Result &r, const QString &text)
+{
+    ctx.st.LSQLERROR = true;
+    ctx.lastErrorText = r.errorText();
+    ERRORLOG(ctx, r.errorText() + QStringLiteral(" | ") + redactStatement(text));
+}
+
+// Clears the repair flag however the repair ends.
+namespace {
+struct RepairScope {
+    Context &ctx;
+    explicit RepairScope(Context &c) : ctx(c) { ctx.repairingConnection = true; }
+    ~RepairScope() { ctx.repairingConnection = false; }
+};
+} // namespace
 
 Result SQL(Context &ctx, const QString &statement)
 {
     ctx.st.LSQLERROR = false;
-    const QString text = UTF8(statement);
+    const QString text = toDatabaseText(statement);
     if (ctx.st.LGLOBALSQLDEBUG)
         SQLLOG(ctx, redactStatement(text), {}, QStringLiteral("Force"));
     Result r = send(ctx, text);
+    if (r.error())
+        r = maskedFailure(r, text);
     if (Transaction *tx = ctx.activeTransaction)
         tx->noteStatement(r);
     if (!r.error())
         return r;
-    ctx.st.LSQLERROR = true;
-    logFailure(ctx, r, text);
+    noteFailure(ctx, r, text);
     // A statement the server refused (syntax, keys, strict mode) would fail the same way
     // again: only a lost connection is worth reconnecting for. Inside a unit of work the
     // server has rolled the unit back with the connection, so the caller learns of it
-    // instead; and with nobody logged in (after logout) nothing may reconnect.
-    if (!isConnectionError(r.errorCode()) || ctx.activeTransaction || ctx.st.AUSER.isEmpty())
+    // instead; with nobody logged in (after logout) nothing may reconnect; and while another
+    // statement is already mending the connection (its dialogs open) this one just fails.
+    if (!isConnectionError(r.errorCode()) || ctx.activeTransaction || ctx.st.AUSER.isEmpty() ||
+        ctx.repairingConnection)
         return r;
     const bool resend = isRepeatableStatement(text) || !mayHaveRun(r.errorCode());
 
     int count = 0;
     bool declined = false;
-    QString connectError;
-    for (;;) {
-        if (count > 3)
-            break;
-        if (reconnectMain(ctx, &connectError)) {
-            if (!resend)
-                break; // connection mended; the write itself stays failed
-            ctx.st.LSQLERROR = false;
-            r = send(ctx, text);
-            break;
-        }
-        ++count;
-        ctx.st.LSQLERROR = true;
-        if (!ctx.dialogs().ask(
-                QStringLiteral(" Próbáljam újra? (Újrapróbálkozás előtt, kérem várjon egy percet.)"),
-                QStringLiteral("Nem sikerült csatlakozni az adatbázishoz!"))) {
-            declined = true;
-            break;
+    {
+        RepairScope repairing(ctx);
+        for (;;) {
+            if (count > 3)
+                break;
+            if (reconnectMain(ctx)) {
+                if (!resend)
+                    break; // connection mended; the write itself stays failed
+                ctx.st.LSQLERROR = false;
+                r = send(ctx, text);
+                if (r.error())
+                    r = maskedFailure(r, text);
+                break;
+            }
+            ++count;
+            ctx.st.LSQLERROR = true;
+            if (!ctx.dialogs().ask(QStringLiteral(" Próbáljam újra? (Újrapróbálkozás előtt, kérem "
+                                                  "várjon egy percet.)"),
+                                   QStringLiteral("Nem sikerült csatlakozni az adatbázishoz!"))) {
+                declined = true;
+                break;
+            }
         }
     }
     if (count >= 3)
@@ -219,7 +279,7 @@ Result SQL(Context &ctx, const QString &statement)
     if (r.error() || !resend) {
         ctx.st.LSQLERROR = true;
         if (r.error() && resend)
-            logFailure(ctx, r, text);
+            noteFailure(ctx, r, text);
     }
     return r;
 }
@@ -255,26 +315,16 @@ bool SQL_TICKET_CONNECT(Context &ctx)
     s.user = ctx.st.CTICKETUSER;
     s.password = ctx.st.CTICKETPASSWORD;
     s.database = ctx.st.CTICKETDATABASE;
-    auto conn = std::make_unique<Connection>();
-    if (!conn->open(s)) {
-        QString err = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
-        ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + err);
-        SQL_TICKET_LOGOUT(ctx);
+    SQL_TICKET_LOGOUT(ctx);
+    ctx.OTICKETSERVER = connectTo(ctx, s);
+    if (!ctx.OTICKETSERVER)
         return false;
-    }
-    ctx.OTICKETSERVER = std::move(conn);
-    Result r = ctx.OTICKETSERVER->query(QStringLiteral("SET NAMES utf8mb4"));
-    if (r.error())
-        ctx.dialogs().stop(r.errorText() + QLatin1Char('\n') +
-                           QStringLiteral("Nem tudom beállítani az UTF8-at"));
-    if (!ctx.st.AUSER.name.isEmpty()) {
-        setUserVariable(ctx, *ctx.OTICKETSERVER);
-    } else {
+    // A statement of nobody on the ticketing database is noted, with the computer it came from.
+    if (ctx.st.AUSER.name.isEmpty())
         SQLLOG(ctx,
-               QStringLiteral(" [6.] - Gépnév: ") + machineName() + QStringLiteral(" Felhasználó: ") +
-                   osUserName(),
+               QStringLiteral(" [6.] - Gépnév: ") + machineName() +
+                   QStringLiteral(" Felhasználó: ") + osUserName(),
                QStringLiteral("lost_username2sql.log"), QStringLiteral("ForceDateTime"));
-    }
     return true;
 }
 
@@ -301,7 +351,7 @@ Result SQL_TICKET(Context &ctx, const QString &statement)
     SQL_TICKET_DATABASE_CONNECT(ctx);
     if (!ctx.OTICKETSERVER)
         return Result::failure(1049, QStringLiteral("No ticketing database"));
-    Result r = ctx.OTICKETSERVER->query(UTF8(statement));
+    Result r = ctx.OTICKETSERVER->query(toDatabaseText(statement));
     SQL_TICKET_LOGOUT(ctx);
     return r;
 }
@@ -320,6 +370,7 @@ qint64 SQLINSERT(Context &ctx, const QString &statement)
         return 0;
     if (r.insertId() == 0) {
         ctx.st.LSQLERROR = true;
+        ctx.lastErrorText = QStringLiteral("no id from insert");
         ERRORLOG(ctx, QStringLiteral("no id from insert | ") + redactStatement(statement));
         if (Transaction *tx = ctx.activeTransaction)
             tx->fail(QStringLiteral("no id from insert"));
@@ -350,11 +401,13 @@ Result SQLBE(Context &ctx, const QString &mode, const QString &table, const Colu
     return SQL(ctx, SQLBE_STATEMENT(mode, table, pairs, condition));
 }
 
-bool SQLKERES(Context &ctx, const QString &table, const QString &condition)
+Lookup SQLKERES(Context &ctx, const QString &table, const QString &condition)
 {
     Result r = SQL(ctx, QStringLiteral("Select * From ") + table + QStringLiteral(" WHERE ") +
                             condition);
-    return r.rowCount() > 0;
+    if (r.error())
+        return Lookup::Failed;
+    return r.rowCount() > 0 ? Lookup::Found : Lookup::Absent;
 }
 
 QString SQLERTEKKER(Context &ctx, const QString &group, const QString &name)
@@ -378,33 +431,36 @@ void SQLTOMBTOLT(Context &ctx, const QString &group)
     ctx.st.CEGTOMB = out;
 }
 
-bool DELETE_RECORD(Context &ctx, const QString &table, const QString &id, const QString &label)
+// The question, then the DELETE; true only when the row is gone.
+static bool deleteAfterQuestion(Context &ctx, const QString &table, const QString &id,
+                                const QString &label, const QString &keyColumn,
+                                const QString &questionEnd)
 {
     if (id.trimmed().isEmpty()) {
         ctx.dialogs().message(QStringLiteral("Válassz tételt!"));
         return false;
     }
     if (!ctx.dialogs().ask(QStringLiteral("Törlöd: ") + id.trimmed() + QStringLiteral("  ") +
-                           label.trimmed() + QStringLiteral("???")))
+                           label.trimmed() + questionEnd))
         return false;
-    SQL(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Id = ") +
-                 sqlStr(id.trimmed()));
+    Result r = SQL(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
+                            keyColumn + QStringLiteral(" = ") + sqlStr(id.trimmed()));
+    if (r.error()) {
+        reportFailure(ctx, QStringLiteral("A törlés nem sikerült: ") + r.errorText());
+        return false;
+    }
     return true;
+}
+
+bool DELETE_RECORD(Context &ctx, const QString &table, const QString &id, const QString &label)
+{
+    return deleteAfterQuestion(ctx, table, id, label, QStringLiteral("Id"), QStringLiteral("???"));
 }
 
 bool SQLDELETE_RECORD(Context &ctx, const QString &table, const QString &id,
                       const QString &label, const QString &keyColumn)
 {
-    if (id.trimmed().isEmpty()) {
-        ctx.dialogs().message(QStringLiteral("Válassz tételt!"));
-        return false;
-    }
-    if (!ctx.dialogs().ask(QStringLiteral("Törlöd: ") + id.trimmed() + QStringLiteral("  ") +
-                           label.trimmed() + QStringLiteral("?")))
-        return false;
-    SQL(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +
-                 QStringLiteral(" = ") + sqlStr(id.trimmed()));
-    return !ctx.st.LSQLERROR;
+    return deleteAfterQuestion(ctx, table, id, label, keyColumn, QStringLiteral("?"));
 }
 
 QString browseSelectStatement(const QString &table)

@@ -13,14 +13,19 @@ namespace ktv {
 bool SQL_CONNECT(Context &ctx);
 void SQL_DATABASE_CONNECT(Context &ctx);
 void SQL_LOGOUT(Context &ctx);
-// Sends one statement on the main connection. Sets ctx.st.LSQLERROR. A lost connection is
+// Sends one statement on the main connection. Sets ctx.st.LSQLERROR (and ctx.lastErrorText
+// when it failed). A lost connection is
 // mended (with the retry question when it cannot be opened at once) and a read is sent
 // again; a write that may have run before the connection broke is not repeated. No
-// reconnect happens inside a unit of work (core/transaction.h) or with nobody logged in.
-// Secrets are masked in every log line and message.
+// reconnect happens inside a unit of work (core/transaction.h), with nobody logged in, or
+// while another statement is mending the connection. Secrets are masked in every log line,
+// message and error text.
 Result SQL(Context &ctx, const QString &statement);
-// The statement with password and hash values masked, for the debug log.
+// The statement with password and hash values masked, for logs and messages.
 QString redactStatement(const QString &statement);
+// A server error text about `statement` with the statement's secret values masked wherever the
+// server quoted them back (unchanged when the statement carries none).
+QString redactErrorText(const QString &errorText, const QString &statement);
 // Client error codes that mean the connection is gone (reconnecting may help).
 bool isConnectionError(unsigned code);
 // True for statements that change nothing (SELECT, SHOW, SET ...): safe to send again.
@@ -45,16 +50,18 @@ QString SQLBE_STATEMENT(const QString &mode, const QString &table, const ColumnV
                         const QString &condition);
 Result SQLBE(Context &ctx, const QString &mode, const QString &table, const ColumnValues &pairs,
              const QString &condition = {});
-// True when "Select * From table WHERE condition" returns a row. The condition is
-// statement text built by the caller with the literal builders.
-bool SQLKERES(Context &ctx, const QString &table, const QString &condition);
+// Whether "Select * From table WHERE condition" returns a row. A failed statement is its own
+// answer, never "not found": a check that could not be made must not let the caller go on.
+// The condition is statement text built by the caller with the literal builders.
+enum class Lookup { Absent, Found, Failed };
+Lookup SQLKERES(Context &ctx, const QString &table, const QString &condition);
 // The Ertek of a rendszer setting (last matching row), trimmed; "" when none.
 QString SQLERTEKKER(Context &ctx, const QString &group, const QString &name);
 // Group "1" loads the company data into CEGTOMB.
 void SQLTOMBTOLT(Context &ctx, const QString &group);
 
 // Asks "Törlöd: <id>  <label>???" and on yes deletes the row by Id. Returns true when the
-// row was deleted (the caller removes it from its grid).
+// row was deleted (the caller removes it from its grid); a failed DELETE keeps the row.
 bool DELETE_RECORD(Context &ctx, const QString &table, const QString &id, const QString &label);
 // The cell-navigation variant: "Törlöd: <id>  <label>?", deletes by keyColumn; true only when
 // the statement succeeded.

@@ -33,9 +33,10 @@ BrowseData browseTable(Context &ctx, const QString &table)
 QString browseSaveCell(Context &ctx, const QString &table, const QString &column,
                        const QString &value, const QString &id)
 {
-    QString st = browseUpdateStatement(table, column, value, id);
+    const QString st = browseUpdateStatement(table, column, value, id);
     SQL(ctx, st);
-    return st;
+    // Shown in the status bar: a password or hash typed into the grid is not echoed there.
+    return redactStatement(st);
 }
 
 } // namespace ktv

@@ -19,7 +19,7 @@ struct BrowseData {
 };
 
 BrowseData browseTable(Context &ctx, const QString &table);
-// Saves one edited cell; returns the statement that was sent.
+// Saves one edited cell; returns the statement that was sent, secrets masked, for display.
 QString browseSaveCell(Context &ctx, const QString &table, const QString &column,
                        const QString &value, const QString &id);
 

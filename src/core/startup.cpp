@@ -11,43 +11,82 @@ namespace ktv {
 
 QStringList splitCodeList(const QByteArray &bytes)
 {
+    // Lines end in CR LF; a file saved with bare LF line ends (an editor of another system)
+    // is read as lines too.
     QStringList out;
-    int start = 0;
-    for (;;) {
-        int at = bytes.indexOf("\r\n", start);
-        if (at < 0) {
-            out << fromCp1250(bytes.mid(start));
-            break;
-        }
-        out << fromCp1250(bytes.mid(start, at - start));
-        start = at + 2;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        out << fromCp1250(line);
     }
     return out;
 }
 
-QStringList TOMBTOLT(Context &ctx, const QString &path)
+namespace {
+enum class CodeListFile { Read, Missing, Unreadable };
+
+QStringList readCodeList(Context &ctx, const QString &path, CodeListFile *state)
 {
     QFile f(ctx.path(path));
-    if (!f.open(QIODevice::ReadOnly)) {
-        ctx.dialogs().stop(QStringLiteral("Rendszerhiba! Hiányzó állomány: ") + path);
+    if (!f.exists()) {
+        *state = CodeListFile::Missing;
         return {};
     }
+    if (!f.open(QIODevice::ReadOnly)) {
+        *state = CodeListFile::Unreadable;
+        return {};
+    }
+    *state = CodeListFile::Read;
     return splitCodeList(f.readAll());
+}
+
+bool hasEntries(const QStringList &list)
+{
+    for (const QString &e : list)
+        if (!e.trimmed().isEmpty())
+            return true;
+    return false;
+}
+} // namespace
+
+QStringList TOMBTOLT(Context &ctx, const QString &path)
+{
+    CodeListFile state;
+    QStringList list = readCodeList(ctx, path, &state);
+    if (state == CodeListFile::Missing)
+        ctx.dialogs().stop(QStringLiteral("Rendszerhiba! Hiányzó állomány: ") + path);
+    return list;
 }
 
 void loadCodeLists(Context &ctx)
 {
     ProgramState &s = ctx.st;
     const QString dir = QStringLiteral("Rendszer\\");
-    s.TIPUSTOMB = TOMBTOLT(ctx, dir + QStringLiteral("Tipus.dat"));
-    s.FIZMODTOMB = TOMBTOLT(ctx, dir + QStringLiteral("Fizmod.dat"));
-    s.MERTEKEGYSEG = TOMBTOLT(ctx, dir + QStringLiteral("Mertekegyseg.dat"));
-    s.CSOPFIZ = TOMBTOLT(ctx, dir + QStringLiteral("Bank.dat"));
-    s.TPANASZ = TOMBTOLT(ctx, dir + QStringLiteral("Panasz.dat"));
-    s.TKAT = TOMBTOLT(ctx, dir + QStringLiteral("Panaszkat.dat"));
-    s.CIKKCSOP = TOMBTOLT(ctx, dir + QStringLiteral("CikkCsop.dat"));
-    s.DIGITTYPE = TOMBTOLT(ctx, dir + QStringLiteral("DigitType.dat"));
-    s.KORLEVELMODOK = TOMBTOLT(ctx, dir + QStringLiteral("KorlevelModok.dat"));
+    const std::pair<QStringList *, const char *> lists[] = {
+        {&s.TIPUSTOMB, "Tipus.dat"},
+        {&s.FIZMODTOMB, "Fizmod.dat"},
+        {&s.MERTEKEGYSEG, "Mertekegyseg.dat"},
+        {&s.CSOPFIZ, "Bank.dat"},
+        {&s.TPANASZ, "Panasz.dat"},
+        {&s.TKAT, "Panaszkat.dat"},
+        {&s.CIKKCSOP, "CikkCsop.dat"},
+        {&s.DIGITTYPE, "DigitType.dat"},
+        {&s.KORLEVELMODOK, "KorlevelModok.dat"}};
+    // A list that is there but gives no entry would leave its pickers silently empty: such
+    // lists are named together in one message once everything was read.
+    QStringList unusable;
+    for (const auto &[list, file] : lists) {
+        const QString path = dir + QLatin1String(file);
+        CodeListFile state;
+        *list = readCodeList(ctx, path, &state);
+        if (state == CodeListFile::Missing)
+            ctx.dialogs().stop(QStringLiteral("Rendszerhiba! Hiányzó állomány: ") + path);
+        else if (state == CodeListFile::Unreadable || !hasEntries(*list))
+            unusable << path;
+    }
+    if (!unusable.isEmpty())
+        ctx.dialogs().stop(QStringLiteral("Rendszerhiba! Üres vagy nem olvasható kódlista: ") +
+                           unusable.join(QStringLiteral(", ")));
 }
 
 QStringList workingFolders()

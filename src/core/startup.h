@@ -4,14 +4,16 @@
 
 namespace ktv {
 
-// Reads a code-list file (Windows-1250, entries split at CR LF, kept exactly; a trailing
-// CR LF gives an empty last entry). A missing file shows
+// Reads a code-list file (Windows-1250, entries split at CR LF or a bare LF, kept exactly; a
+// trailing line end gives an empty last entry). A missing file shows
 // "Rendszerhiba! Hiányzó állomány: <path>" and gives an empty list.
 QStringList TOMBTOLT(Context &ctx, const QString &path);
 // Splits code-list bytes as TOMBTOLT does.
 QStringList splitCodeList(const QByteArray &bytes);
 
-// Reads the nine code lists in their fixed order.
+// Reads the nine code lists in their fixed order: each missing file gives its own message,
+// and the lists that are there but unreadable or without any entry are named together in one
+// message at the end.
 void loadCodeLists(Context &ctx);
 
 // The working sub-folders, in creation order.

@@ -26,7 +26,7 @@ bool fitsCp1250(const QString &text)
     return !enc.hasError() && fromCp1250(b) == text;
 }
 
-QString UTF8(const QString &text) { return text.trimmed(); }
+QString toDatabaseText(const QString &text) { return text.trimmed(); }
 
 QString decimalText(double n)
 {
@@ -97,13 +97,14 @@ QString ANY2STR(const Value &v)
     case Value::Kind::None:
         return QStringLiteral("Nil");
     case Value::Kind::Date:
-        return UTF8(v.date().isValid() ? dottedDate(v.date()) : QStringLiteral("          "));
+        return toDatabaseText(v.date().isValid() ? dottedDate(v.date())
+                                                 : QStringLiteral("          "));
     case Value::Kind::Logical:
         return v.logical() ? QStringLiteral("True") : QStringLiteral("False");
     case Value::Kind::Number:
-        return UTF8(decimalText(v.number()));
+        return toDatabaseText(decimalText(v.number()));
     case Value::Kind::Text:
-        return UTF8(v.text());
+        return toDatabaseText(v.text());
     }
     return {};
 }

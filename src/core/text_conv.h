@@ -15,8 +15,11 @@ QString fromCp1250(const QByteArray &bytes);
 // True when every character can be written in Windows-1250.
 bool fitsCp1250(const QString &text);
 
-// Program text to database text: trimmed (the UTF-8 encoding happens when sent).
-QString UTF8(const QString &text);
+// Program text as it goes to the database: trimmed. The text needs no conversion of its own:
+// the connection sends it in UTF-8.
+QString toDatabaseText(const QString &text);
+// True for the ASCII digits 0-9 (not for other scripts' digits).
+inline bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // Database value to display text: texts trimmed, numbers in the FTPIC pattern
 // (right-aligned in 11 characters, thousands grouped with blanks), no value empty.
 QString HU_WIN(const Value &v);

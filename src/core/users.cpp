@@ -3,11 +3,14 @@
 #include "core/event_log.h"
 #include "core/password_hash.h"
 #include "core/server_registry.h"
+#include "core/session.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
 
 namespace ktv {
+
+static const QString kNameTaken = QStringLiteral("Ez a felhasználónév már foglalt!");
 
 QString UserRow::nameCell() const
 {
@@ -100,6 +103,19 @@ QString SET_RECORD(Context &ctx, const UserForm &f)
         ctx.dialogs().message(QStringLiteral("A név, jelszó, jogok mezők nem lehetnek üresek!"));
         return {};
     }
+    // Names are unique (the login list shows names only); the unique index has the last word
+    // when two administrators create the same name at once.
+    if (f.isNew) {
+        const Lookup taken = SQLKERES(ctx, QStringLiteral("users"),
+                                      QStringLiteral("usernev=") + sqlStr(f.name.trimmed()));
+        if (taken != Lookup::Absent) {
+            ctx.dialogs().message(taken == Lookup::Found ? kNameTaken
+                                                         : QStringLiteral("A felhasználók nem "
+                                                                          "olvashatók: ") +
+                                                               ctx.lastErrorText);
+            return {};
+        }
+    }
     ColumnValues v;
     v << qMakePair(QStringLiteral("usernev"), Value(f.name));
     if (f.isNew)
@@ -115,14 +131,22 @@ QString SET_RECORD(Context &ctx, const UserForm &f)
     if (f.isNew) {
         const qint64 newId =
             SQLINSERT(ctx, SQLBE_STATEMENT(QStringLiteral("INS"), QStringLiteral("users"), v, {}));
-        if (newId == 0)
+        if (newId == 0) {
+            reportFailure(ctx, ctx.lastErrorText.startsWith(QStringLiteral("Duplicate entry"))
+                                   ? kNameTaken
+                                   : QStringLiteral("A felhasználó mentése nem sikerült: ") +
+                                         ctx.lastErrorText);
             return {};
+        }
         id = QString::number(newId);
     } else {
         SQLBE(ctx, QStringLiteral("UPD"), QStringLiteral("users"), v,
               QStringLiteral("id=") + sqlStr(f.id.trimmed()));
-        if (ctx.st.LSQLERROR)
+        if (ctx.st.LSQLERROR) {
+            reportFailure(ctx, QStringLiteral("A felhasználó mentése nem sikerült: ") +
+                                   ctx.lastErrorText);
             return {};
+        }
     }
     ESEMENYNAPLO(ctx, QStringLiteral("Jogosultság"),
                  QStringLiteral("Jogosultság változtatás: ") + f.name.trimmed() +

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
+#include "core/text_conv.h"
 
 #include <algorithm>
 
@@ -23,8 +24,7 @@ ServiceLocations HELYFELGYUJT(Context &ctx, const QString &subId)
     ServiceLocations out;
     Result r = SQL(ctx, serviceLocationsStatement(subId));
     if (r.error()) {
-        ctx.dialogs().stop(QStringLiteral("DijFel Szolg hely SQL hiba: ") + r.errorText());
-        LOGOUT(ctx);
+        failAndLogout(ctx, QStringLiteral("DijFel Szolg hely SQL hiba: ") + r.errorText());
         return out;
     }
     for (int i = 1; i <= r.rowCount(); ++i) {
@@ -66,13 +66,7 @@ double SUMT(const QList<QList<double>> &rows, int column, int column2, int first
     return sum;
 }
 
-bool NUMERIKUS(const QString &text)
-{
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
+bool NUMERIKUS(const QString &text) { return std::all_of(text.begin(), text.end(), isAsciiDigit); }
 
 QString TIMESTAMP(int hourOffset) { return TIMESTAMP(hourOffset, QDateTime::currentDateTimeUtc()); }
 

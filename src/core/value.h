@@ -1,6 +1,6 @@
 #pragma once
 // A value as the program passes it around: what a database field, a list element or an
-// operation argument can hold. Mirrors the loosely typed values the old code worked with.
+// operation argument can hold, so that the shared helpers take any of them.
 #include <QDate>
 #include <QString>
 #include <variant>

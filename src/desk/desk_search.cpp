@@ -33,7 +33,7 @@ qint64 hszLeadingNumber(const QString &text)
 {
     qint64 n = 0;
     for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (!isAsciiDigit(c))
             break;
         n = n * 10 + (c.unicode() - '0');
         if (n > 999999999)
@@ -249,12 +249,7 @@ QueryParts queryParts(const DeskSearch &s, const ResolvedPlaces &places = {})
 }
 
 // Whether the list can be read through the name window (below) with the same result.
-bool windowed(const DeskSearch &s, const QueryParts &p)
-{
-    if (!p.ordered || !p.tail.isEmpty())
-        return false;
-    return true;
-}
+bool windowed(const QueryParts &p) { return p.ordered && p.tail.isEmpty(); }
 
 // Locations without a subscriber sort first in the location lists (their name is empty) and
 // the subscriber table cannot lead to them: without a condition on the subscriber (which such a
@@ -288,9 +283,11 @@ Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString
     // STRAIGHT_JOIN keeps the subscriber table first; left to itself the optimizer starts
     // from the small town table and sorts every row.
     const QString body = p.leadBody.isEmpty() ? p.body : p.leadBody;
+    // A NULL name arrives as a blank text like an empty one, but sorts before it and is matched
+    // only by IS NULL: the flag tells the two apart at the boundary.
     Result first = SQL(ctx, QStringLiteral("SELECT STRAIGHT_JOIN ") + p.key +
-                                QStringLiteral(" AS k, subs.name AS n") + body +
-                                QStringLiteral(" ORDER BY subs.name") + p.limit);
+                                QStringLiteral(" AS k, subs.name AS n, subs.name IS NULL AS nn") +
+                                body + QStringLiteral(" ORDER BY subs.name") + p.limit);
     if (first.error())
         return first;
     keys.reserve(keys.size() + first.rowCount() + 8);
@@ -298,7 +295,7 @@ Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString
         keys << first.row(i).str(QStringLiteral("k"));
     if (first.rowCount() >= limit) {
         const Row lastRow = first.row(first.rowCount());
-        const bool noName = lastRow.value(QStringLiteral("n")).isNone();
+        const bool noName = lastRow.integer(QStringLiteral("nn")) != 0;
         Result ties = SQL(ctx, QStringLiteral("SELECT STRAIGHT_JOIN ") + p.key +
                                    QStringLiteral(" AS k") + body +
                                    (noName ? QStringLiteral(" AND subs.name IS NULL")
@@ -353,13 +350,11 @@ DeskFill PULTGRID_FILL(Context &ctx, const DeskSearch &s)
         places.streetIds = resolve("streets", s.street);
     }
     const QueryParts parts = queryParts(s, places);
-    Result r = windowed(s, parts)
-                   ? windowedQuery(ctx, parts, s.limit, orphanKeysQuery(s, parts))
-                   : SQL(ctx, parts.statement());
+    Result r = windowed(parts) ? windowedQuery(ctx, parts, s.limit, orphanKeysQuery(s, parts))
+                               : SQL(ctx, parts.statement());
     if (r.error()) {
         out.failed = true;
-        ctx.dialogs().stop(QStringLiteral("PultGrid_fill SQL SELECT hiba: ") + r.errorText());
-        LOGOUT(ctx);
+        failAndLogout(ctx, QStringLiteral("PultGrid_fill SQL SELECT hiba: ") + r.errorText());
         return out;
     }
     out.refilled = true;

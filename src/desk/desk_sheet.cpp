@@ -21,8 +21,7 @@ bool failed(Context &ctx, const Result &r, const QString &prefix)
 {
     if (!r.error())
         return false;
-    ctx.dialogs().stop(prefix + r.errorText());
-    LOGOUT(ctx);
+    failAndLogout(ctx, prefix + r.errorText());
     return true;
 }
 
@@ -139,7 +138,7 @@ QString phoneCheckMessage(const QString &full)
     bool ok = full.size() >= 11;
     for (int i = 0; ok && i < full.size(); ++i) {
         QChar c = full[i];
-        ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
+        ok = isAsciiDigit(c) || c == QLatin1Char('+');
     }
     if (ok)
         return {};

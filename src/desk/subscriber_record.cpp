@@ -1,19 +1,14 @@
 #include "desk/subscriber_record.h"
 
+#include "core/session.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
+#include "core/transaction.h"
+#include "core/utilities.h"
 
 namespace ktv::desk {
 
-static bool isPlainNumber(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
+static bool isPlainNumber(const QString &s) { return !s.isEmpty() && NUMERIKUS(s); }
 
 QStringList ELOFIZETOCIM(Context &ctx, const QString &subId)
 {
@@ -221,25 +216,39 @@ ColumnValues subscriberColumns(const SubscriberForm &f, bool isNew)
     return c;
 }
 
+// The row itself, in a unit of work: a lost connection fails the save instead of a silent
+// reconnect, and a failure leaves the stored subscriber as it was. The new id ("" on failure).
+static QString writeSubscriber(Context &ctx, const SubscriberForm &f, bool isNew)
+{
+    const ColumnValues cols = subscriberColumns(f, isNew);
+    Transaction tx(ctx);
+    QString id = f.id.trimmed();
+    if (isNew) {
+        const qint64 newId = SQLINSERT(
+            ctx, SQLBE_STATEMENT(QStringLiteral("INS"), QStringLiteral("subs"), cols, {}));
+        id = newId ? QString::number(newId) : QString();
+    } else {
+        SQLBE(ctx, QStringLiteral("MOD"), QStringLiteral("subs"), cols,
+              QStringLiteral("id= ") + sqlInt(f.id.toLongLong()));
+    }
+    if (!tx.commit()) {
+        reportFailure(ctx, QStringLiteral("Az előfizető mentése nem sikerült: ") + tx.errorText());
+        return {};
+    }
+    return id;
+}
+
 SaveOutcome saveSubscriber(Context &ctx, SubscriberForm f, bool isNew, const QString &loadedName,
                            const QString &loadedType)
 {
     SaveOutcome out;
-    const ColumnValues cols = subscriberColumns(f, isNew);
+    out.subId = writeSubscriber(ctx, f, isNew);
+    if (out.subId.isEmpty())
+        return out;
     if (!isNew) {
-        SQLBE(ctx, QStringLiteral("MOD"), QStringLiteral("subs"), cols,
-              QStringLiteral("id= ") + sqlInt(f.id.toLongLong()));
-        if (ctx.st.LSQLERROR)
-            return out;
-        out.subId = f.id.trimmed();
         out.nameChangeWarning = f.name.trimmed() != loadedName.trimmed();
         out.typeChanged = f.tipus.trimmed() != loadedType.trimmed();
     } else {
-        const qint64 id = SQLINSERT(ctx, SQLBE_STATEMENT(QStringLiteral("INS"),
-                                                         QStringLiteral("subs"), cols, {}));
-        if (id == 0)
-            return out;
-        out.subId = QString::number(id);
         out.typeChanged = !f.tipus.trimmed().isEmpty();
         out.openLocationEditor = true;
         Result town = SQL(ctx, QStringLiteral("SELECT * FROM cities WHERE id=") + sqlInt(f.cityId));

@@ -1,5 +1,6 @@
 #include "digitaltv/http_post.h"
 
+#include <QFile>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -29,6 +30,7 @@ HttpResponse httpPost(const HttpRequest &request) {
     }
     const QByteArray url = request.url.toUtf8();
     const QByteArray proxy = request.proxy.toUtf8();
+    const QByteArray caFile = QFile::encodeName(request.caFile);
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_slist *headers = nullptr;
     for (const QByteArray &h : request.headers)
@@ -48,6 +50,13 @@ HttpResponse httpPost(const HttpRequest &request) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (request.httpsOnly) {
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    }
 
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;

@@ -14,6 +14,10 @@ struct HttpRequest {
     int connectTimeoutMs = 3000;
     int timeoutMs = 10000;
     QString proxy; // empty: direct (proxy variables of the environment are ignored)
+    // HTTPS peers: the certificate is always verified (peer and host name); caFile names a
+    // PEM file of the authorities to trust instead of the system's (a private authority).
+    QString caFile;
+    bool httpsOnly = false; // refuse any other protocol (no fallback to plain HTTP)
 };
 
 struct HttpResponse {

@@ -1,5 +1,6 @@
 #include "masterdata/editor_spec.h"
 
+#include "core/session.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
@@ -86,10 +87,16 @@ SaveResult saveRecord(Context &ctx, const MasterEditorSpec &spec, const QString 
     const SaveColumns cols = spec.saveColumns(ctx, values, isNew);
     const QString cond = spec.keyColumn + QStringLiteral(" = ") + sqlStr(id.trimmed());
     Result r = SQL(ctx, saveStatement(isNew, spec.table, cols, cond));
-    out.failed = r.error();
+    // A new row's id comes from its own INSERT; one without it could not be shown or picked,
+    // so that save counts as failed too.
+    out.failed = r.error() || (isNew && r.insertId() == 0);
     out.saved = !out.failed;
-    // A new row's id comes from its own INSERT.
-    out.id = isNew ? (r.insertId() ? QString::number(r.insertId()) : QString()) : id.trimmed();
+    out.id = isNew ? (out.saved ? QString::number(r.insertId()) : QString()) : id.trimmed();
+    if (out.failed) {
+        reportFailure(ctx, QStringLiteral("A mentés nem sikerült: ") +
+                               (r.error() ? r.errorText() : QStringLiteral("nincs azonosító")));
+        return out;
+    }
     if (spec.searchAfterSave)
         out.search = spec.searchAfterSave(values);
     return out;

@@ -5,9 +5,13 @@
 
 namespace ktv::masterdata {
 
-// Checks both ends ("Töltse ki a kezdőértéket !", "Töltse ki a záróértéket !", title "HIBA"),
-// inserts the missing numbers from start to end (both included) with szamhordoz "N" and shows
-// "Feladat végrehajtva!". Returns the number of inserted numbers, -1 when a check failed.
+// Checks both ends ("Töltse ki a kezdőértéket !", "Töltse ki a záróértéket !", title "HIBA")
+// and the size of the range (at most phoneRangeLimit numbers), inserts the missing numbers
+// from start to end (both included) with szamhordoz "N" in one transaction and shows
+// "Feladat végrehajtva!". Returns the number of inserted numbers, -1 when a check failed or
+// nothing could be written (the failure was shown).
 int addPhoneRange(Context &ctx, const QString &start, const QString &end);
+// The most numbers one range may hold: ktv.ini [Telefon] TartomanyMax, default 100000.
+qint64 phoneRangeLimit(const Context &ctx);
 
 } // namespace ktv::masterdata

@@ -104,8 +104,17 @@ bool HELYTOROL(Context &ctx, const QString &treeLine)
     }
     const QString id = treeLine.mid(2, 10).trimmed();
     const QString cond = QStringLiteral("provlocation_id = ") + sqlStr(id);
-    if (SQLKERES(ctx, QStringLiteral("rates"), cond) ||
-        SQLKERES(ctx, QStringLiteral("phones"), cond)) {
+    // A check that could not be made is no permission to delete.
+    Lookup used = SQLKERES(ctx, QStringLiteral("rates"), cond);
+    if (used == Lookup::Absent)
+        used = SQLKERES(ctx, QStringLiteral("phones"), cond);
+    if (used == Lookup::Failed) {
+        ctx.dialogs().stop(QStringLiteral("Nem sikerült ellenőrizni a hely szolgáltatásait, a "
+                                          "hely nem lett törölve!"),
+                           QStringLiteral("Hiba"));
+        return false;
+    }
+    if (used == Lookup::Found) {
         ctx.dialogs().message(QStringLiteral("Nem törölheti, mert van hozzárendelve szolgáltatás!"),
                               QStringLiteral("Hiba"));
         return false;

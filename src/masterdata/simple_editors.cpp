@@ -226,8 +226,15 @@ MasterEditorSpec phonesEditor()
         if (number.isEmpty())
             return CheckFailure{QStringLiteral("Adjál meg telefonszámot!"), {},
                                 QStringLiteral("T2")};
-        if (isNew && SQLKERES(ctx, QStringLiteral("phones"),
-                              QStringLiteral("telszam = ") + sqlStr(number)))
+        if (!isNew)
+            return std::nullopt;
+        const Lookup taken =
+            SQLKERES(ctx, QStringLiteral("phones"), QStringLiteral("telszam = ") + sqlStr(number));
+        if (taken == Lookup::Failed)
+            return CheckFailure{QStringLiteral("Nem sikerült ellenőrizni, létezik-e már a szám!"),
+                                {},
+                                QStringLiteral("T2")};
+        if (taken == Lookup::Found)
             return CheckFailure{QStringLiteral("A szám már létezik!"), {}, QStringLiteral("T2")};
         return std::nullopt;
     };

@@ -10,12 +10,7 @@ namespace ktv::payments {
 
 namespace {
 
-int digitValue(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0;
-}
-
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+int digitValue(QChar c) { return isAsciiDigit(c) ? c.unicode() - '0' : 0; }
 
 // The id as six characters: zero-filled, rightmost six kept.
 QString sixDigits(const QString &subId)
@@ -129,7 +124,7 @@ QString DECODEBANKDEPOSITID(const QString &candidate)
     if (t.size() != 10 || !t.startsWith(QLatin1String("IDS")))
         return QStringLiteral("error");
     for (int i = 3; i < 10; ++i)
-        if (!isDigit(t[i]))
+        if (!isAsciiDigit(t[i]))
             return QStringLiteral("error");
     const int c = digitValue(t[3]);
     const int s = weightedSum(t.mid(4, 6));
@@ -148,7 +143,7 @@ QString GETIDSFROMCSVRECORD(const QString &line)
         const QString w = t.mid(at, 11);
         candidate = QStringLiteral("IDS");
         for (QChar c : w.mid(3))
-            if (isDigit(c))
+            if (isAsciiDigit(c))
                 candidate += c;
     }
     return DECODEBANKDEPOSITID(candidate);
@@ -170,20 +165,20 @@ QString GETIDFROMCSVRECORD(const QString &line)
             const QString eight = window(t, p, 8);
             w.clear();
             for (QChar c : eight) {
-                if (c == QLatin1Char('I') || c == QLatin1Char('D') || isDigit(c))
+                if (c == QLatin1Char('I') || c == QLatin1Char('D') || isAsciiDigit(c))
                     w += c;
                 else
                     break;
             }
         }
     }
-    if (w.size() >= 9 && isDigit(w[8]))
+    if (w.size() >= 9 && isAsciiDigit(w[8]))
         return {};
     const QString d = w.mid(2, 6);
     if (d.size() < 6)
         return {};
     for (QChar c : d)
-        if (!isDigit(c))
+        if (!isAsciiDigit(c))
             return {};
     return withoutLeadingZeros(d);
 }

@@ -5,8 +5,11 @@
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
+#include "ui/billing/nav_window.h"
 #include "ui/desk/desk_window.h"
+#include "ui/directdebit/ugiro_window.h"
 #include "ui/masterdata/masterdata_operations.h"
+#include "ui/telephone/telephone_operations.h"
 
 namespace ktv::ui {
 
@@ -21,6 +24,10 @@ void registerSubsystemOperations(MainWindow &w)
     registerLoginOperations(w);
     registerDeskOperations(w);
     registerBillingOperations(w);
+    registerTelephoneOperations(w);
+    w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
+    w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
+    w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
 }
 
 } // namespace ktv::ui

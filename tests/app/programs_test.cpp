@@ -1,5 +1,6 @@
 // The two programs as an administrator or a scheduled job starts them.
 #include "support/qt_print.h"
+#include "support/test_schema.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,12 +15,15 @@ struct Outcome {
 };
 
 Outcome run(const QString &program, const QStringList &args, const QString &dir,
-        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+            const QByteArray &input = {})
 {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KTV_BIN_DIR "/") + program, args);
+    if (!input.isEmpty())
+        p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         p.kill();
@@ -63,4 +67,49 @@ TEST(Programs, BatchHelpVersionAndPasswordOption)
     EXPECT_NE(pw.code, 0);
     Outcome unknown = run(QStringLiteral("ktv-batch"), {QStringLiteral("nincs-ilyen")}, dir.path());
     EXPECT_NE(unknown.code, 0);
+}
+
+// A failing batch command says why, in one line on stderr, and never reports a failure as
+// done.
+TEST(Programs, BatchUserAddSaysWhyItFailed)
+{
+    ktv::test::TestEnv db(QStringLiteral("batchusr"));
+    ASSERT_TRUE(ktv::test::loadSchema(db));
+    QTemporaryDir dir;
+    const ktv::ConnectionSettings s = ktv::test::serverSettings();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KTV_DB_PASSWORD"), s.password);
+    auto userAdd = [&](const QString &database, const QString &name) {
+        return run(QStringLiteral("ktv-batch"),
+                   {QStringLiteral("--host"), s.host, QStringLiteral("--port"),
+                    QString::number(s.port), QStringLiteral("--user"), s.user,
+                    QStringLiteral("--database"), database, QStringLiteral("user"),
+                    QStringLiteral("add"), name},
+                   dir.path(), env, "Kezdo1234\n");
+    };
+    const Outcome made = userAdd(db.db.name(), QStringLiteral("kata"));
+    EXPECT_EQ(made.code, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.startsWith(QStringLiteral("user add: kata (id ")));
+
+    struct Case {
+        QString database, name, says;
+    };
+    const Case cases[] = {
+        // Names are unique whatever their letter case.
+        {db.db.name(), QStringLiteral("KATA"), QStringLiteral("already exists")},
+        // The server refuses the row: its reason is told.
+        {db.db.name(), QString(31, QLatin1Char('x')), QStringLiteral("Data too long")},
+        {db.db.name() + QStringLiteral("_nincs"), QStringLiteral("eva"),
+         QStringLiteral("nem létezik")},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = userAdd(c.database, c.name);
+        EXPECT_EQ(r.code, 1) << c.name.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        const QStringList lines = r.err.trimmed().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+    ktv::Result n = db.ctx->OSERVER->query(QStringLiteral("SELECT COUNT(*) FROM users"));
+    EXPECT_EQ(n.row(1).value(1).toString(), QStringLiteral("1"));
 }

@@ -15,8 +15,9 @@ TEST(CodeLists, SplitsAtCrLfKeepingEntriesExactly)
     EXPECT_EQ(splitCodeList("a\r\n b \r\nc"), (QStringList{"a", " b ", "c"}));
     // A file that ends with CR LF yields an empty last entry.
     EXPECT_EQ(splitCodeList("a\r\nb\r\n"), (QStringList{"a", "b", ""}));
-    // A lone LF is not a separator.
-    EXPECT_EQ(splitCodeList("a\nb"), (QStringList{"a\nb"}));
+    // A file saved with bare LF line ends is read as lines too, also mixed with CR LF.
+    EXPECT_EQ(splitCodeList("a\nb\n"), (QStringList{"a", "b", ""}));
+    EXPECT_EQ(splitCodeList("a\r\nb\nc"), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(splitCodeList(toCp1250(QStringLiteral("Kábel TV\r\nInternet"))),
               (QStringList{QStringLiteral("Kábel TV"), QStringLiteral("Internet")}));
 }
@@ -60,6 +61,35 @@ TEST(CodeLists, ReadsFilesAndFolderPrefixCountsAsPresent)
     EXPECT_EQ(ctx.st.CSALT, QStringLiteral("abc"));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("Ugiro"))).exists());
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Xml/KSA"))).exists());
+}
+
+// A list that is there but empty or unreadable is named once, in one message after the
+// missing-file messages; a list with bare LF line ends is read as lines.
+TEST(CodeLists, EmptyOrUnreadableListsAreReportedOnce)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Rendszer"));
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QStringLiteral("Rendszer/") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("Tipus.dat", toCp1250(QStringLiteral("Magánszemély\nCég\n")));
+    write("Fizmod.dat", QByteArray());
+    write("Bank.dat", "\r\n  \r\n");
+    // A folder where the file should be cannot be read as one.
+    QDir(dir.path()).mkpath(QStringLiteral("Rendszer/Panasz.dat"));
+    ScriptedDialogs dialogs;
+    Context ctx(dialogs, dir.path());
+    loadCodeLists(ctx);
+    EXPECT_EQ(ctx.st.TIPUSTOMB, (QStringList{QStringLiteral("Magánszemély"), "Cég", ""}));
+    const QStringList msgs = dialogs.messages();
+    ASSERT_EQ(msgs.size(), 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(msgs[i].startsWith(QStringLiteral("Rendszerhiba! Hiányzó állomány: ")));
+    EXPECT_EQ(msgs.last(), QStringLiteral("Rendszerhiba! Üres vagy nem olvasható kódlista: "
+                                          "Rendszer\\Fizmod.dat, Rendszer\\Bank.dat, "
+                                          "Rendszer\\Panasz.dat"));
 }
 
 TEST(Paths, WindowsPathsMapBelowTheWorkingFolder)

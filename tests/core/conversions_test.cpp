@@ -36,7 +36,7 @@ TEST(Conversions, Any2StrAndAutoconvert)
         EXPECT_EQ(AUTOCONVERT(c.v), QString::fromUtf8(c.autoconvert));
     }
     EXPECT_EQ(NTRIM(42), QStringLiteral("42"));
-    EXPECT_EQ(UTF8(QStringLiteral("  ő  ")), QStringLiteral("ő"));
+    EXPECT_EQ(toDatabaseText(QStringLiteral("  ő  ")), QStringLiteral("ő"));
 }
 
 TEST(Conversions, DatetimeIsZeroPadded)

@@ -1,9 +1,13 @@
 #include "core/event_log.h"
+#include "core/password_change.h"
+#include "core/password_hash.h"
 #include "core/session.h"
 #include "core/sql.h"
+#include "core/sql_browse.h"
 #include "core/sql_literal.h"
 #include "support/test_db.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -76,9 +80,12 @@ TEST(Sql, UserTextIsStoredExactlyAndNeverAltersTheStatement)
         Result r = SQL(ctx, QStringLiteral("SELECT note FROM kinds WHERE note=") + sqlStr(t));
         ASSERT_EQ(r.rowCount(), 1) << t.toStdString();
         EXPECT_EQ(r.row(1).value(1).text(), t);
-        EXPECT_TRUE(SQLKERES(ctx, QStringLiteral("kinds"), QStringLiteral("id=") + sqlStr(id)));
+        EXPECT_EQ(SQLKERES(ctx, QStringLiteral("kinds"), QStringLiteral("id=") + sqlStr(id)),
+                  Lookup::Found);
     }
-    EXPECT_FALSE(SQLKERES(ctx, QStringLiteral("kinds"), QStringLiteral("id=-1")));
+    EXPECT_EQ(SQLKERES(ctx, QStringLiteral("kinds"), QStringLiteral("id=-1")), Lookup::Absent);
+    // A check that could not be made is neither.
+    EXPECT_EQ(SQLKERES(ctx, QStringLiteral("nincs_ilyen"), QStringLiteral("id=1")), Lookup::Failed);
 }
 
 TEST(Sql, SqlbeBuildsInsertAndUpdate)
@@ -328,4 +335,100 @@ TEST(Sql, TicketStatementUsesIniSectionOfTheEnvironment)
     EXPECT_FALSE(ctx.OTICKETSERVER);
     EXPECT_TRUE(env.dialogs.messages().last().startsWith(
         QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ")));
+}
+
+namespace {
+// True when the text holds the hash or any 16-character piece of it.
+bool holdsPieceOf(const QString &text, const QString &hash)
+{
+    for (int i = 0; i + 16 <= hash.size(); i += 4)
+        if (text.contains(hash.mid(i, 16), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
+// A password change that fails leaves its hash nowhere: not in any file of the working folder
+// (error log, statement log), not in a message, not in the error text callers show, even
+// when the server's own error text quotes the value back, and also when the connection is
+// given up with the "Hiba:" message.
+TEST(Sql, FailingPasswordUpdateLeavesNoHashInAnyLogOrMessage)
+{
+    TestEnv env(QStringLiteral("secret"));
+    createCoreTables(env);
+    env.db.exec(QStringLiteral(
+        "CREATE TABLE users (id INT AUTO_INCREMENT PRIMARY KEY, usernev VARCHAR(30), "
+        "jelszo VARCHAR(128), sha512 VARCHAR(128), pw_update DATE);"
+        "INSERT INTO users (id, usernev) VALUES (7, 'kata');"
+        "CREATE TRIGGER users_refuse BEFORE UPDATE ON users FOR EACH ROW BEGIN "
+        "DECLARE m VARCHAR(128) DEFAULT CONCAT('kapott: ', LEFT(NEW.jelszo, 60), ' ''', "
+        "SUBSTRING(NEW.jelszo, 61, 40), ''''); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = m; "
+        "END"));
+    Context &ctx = *env.ctx;
+    env.setUser(QStringLiteral("kata"));
+    ctx.st.AUSER.id = 7;
+    ctx.st.DEBUGMODE = true;
+    ctx.st.LGLOBALSQLDEBUG = true;
+    const QString hash = SHA512SALT(ctx, QStringLiteral("Ujjelszo99"));
+
+    EXPECT_FALSE(storeNewPassword(ctx, QStringLiteral("Ujjelszo99")));
+    EXPECT_TRUE(ctx.lastErrorText.startsWith(QStringLiteral("kapott: ")));
+    EXPECT_FALSE(holdsPieceOf(ctx.lastErrorText, hash)) << ctx.lastErrorText.toStdString();
+
+    // The connection lost and given up after three failed reconnections: "Hiba:" with the
+    // statement.
+    Connection killer;
+    ASSERT_TRUE(killer.open(ktv::test::serverSettings()));
+    killer.query(QStringLiteral("KILL ") + QString::number(ctx.OSERVER->threadId()));
+    ctx.st.CPORT = 1;
+    for (int i = 0; i < 3; ++i)
+        env.dialogs.queueAnswer(true);
+    EXPECT_FALSE(storeNewPassword(ctx, QStringLiteral("Ujjelszo99")));
+    ASSERT_FALSE(env.dialogs.messages().isEmpty());
+    EXPECT_TRUE(env.dialogs.messages().last().startsWith(QStringLiteral("Hiba:\n")));
+    EXPECT_TRUE(env.dialogs.messages().last().contains(QStringLiteral("jelszo='***'")));
+
+    for (const ScriptedDialogs::Shown &s : env.dialogs.shown())
+        EXPECT_FALSE(holdsPieceOf(s.text + s.title, hash)) << s.text.toStdString();
+    int files = 0;
+    QDirIterator it(env.dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(f.readAll());
+        ++files;
+        EXPECT_FALSE(holdsPieceOf(content, hash)) << f.fileName().toStdString();
+        if (f.fileName().endsWith(QStringLiteral("selvio_error.log"))) {
+            EXPECT_TRUE(content.contains(QStringLiteral("kapott: ")));
+        }
+    }
+    EXPECT_GE(files, 2); // selvio_error.log and sql.log
+}
+
+// A delete the server refuses keeps the row (so the grid keeps it too) and is reported; the
+// table browser's status text never echoes a password typed into a cell.
+TEST(Sql, RefusedDeleteIsReportedAndTheBrowserShowsEditsMasked)
+{
+    TestEnv env(QStringLiteral("delbr"));
+    createCoreTables(env);
+    Context &ctx = *env.ctx;
+    env.db.exec(QStringLiteral(
+        "INSERT INTO kinds (id, name) VALUES (1, 'a');"
+        "CREATE TRIGGER kinds_keep BEFORE DELETE ON kinds FOR EACH ROW SIGNAL SQLSTATE '45000' "
+        "SET MESSAGE_TEXT = 'marad';"
+        "CREATE TABLE creds (Id INT PRIMARY KEY, jelszo VARCHAR(20)); INSERT INTO creds VALUES "
+        "(1, '')"));
+    env.dialogs.queueAnswer(true);
+    EXPECT_FALSE(DELETE_RECORD(ctx, QStringLiteral("kinds"), QStringLiteral("1"),
+                               QStringLiteral("a")));
+    EXPECT_EQ(env.dialogs.messages(), QStringList{QStringLiteral("A törlés nem sikerült: marad")});
+    EXPECT_EQ(SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM kinds")).row(1).value(1).integer(), 1);
+
+    const QString shown = browseSaveCell(ctx, QStringLiteral("creds"), QStringLiteral("jelszo"),
+                                         QStringLiteral("Titok123"), QStringLiteral("1"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Titok123"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("UPDATE creds SET ")));
+    EXPECT_EQ(SQL(ctx, QStringLiteral("SELECT jelszo FROM creds")).row(1).str(QStringLiteral("jelszo"))
+                  .trimmed(),
+              QStringLiteral("Titok123"));
 }

@@ -236,3 +236,23 @@ TEST(DeskSearch, LocationsWithoutASubscriberListFirst)
     s.limit = 300;
     EXPECT_EQ(PULTGRID_FILL(d.ctx, s).rows.value(1).id, QStringLiteral("777"));
 }
+
+// Subscribers without a name sort first. Whatever the limit, also when it falls among them,
+// the name-ordered window gives the rows of the plain statement.
+TEST(DeskSearch, NamelessSubscribersAtTheLimitGiveThePlainRows)
+{
+    Desk d;
+    d.env.db.exec("INSERT INTO subs (id, name, city_id, street_id, hazszam, hsz, aktiv) VALUES "
+                  "(20,NULL,1,6,'1','1','A'),(21,NULL,1,5,'2','2','A'),"
+                  "(22,'',1,6,'3','3','A'),(23,NULL,2,6,'4','4','A')");
+    DeskSearch s;
+    for (int limit = 1; limit <= 7; ++limit) {
+        s.limit = limit;
+        Result plain = SQL(d.ctx, *deskQuery(s));
+        ASSERT_FALSE(plain.error());
+        QStringList expected;
+        for (int i = 1; i <= plain.rowCount(); ++i)
+            expected << plain.str(i, QStringLiteral("Pkod")).trimmed();
+        EXPECT_EQ(d.ids(s), expected) << "limit " << limit;
+    }
+}

@@ -3,6 +3,7 @@
 #include "support/test_schema.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace ktv;
 using namespace ktv::desk;
@@ -171,4 +172,36 @@ TEST(SubscriberRecord, AddressReads)
             EXPECT_TRUE(v.isNone());
     }
     EXPECT_TRUE(fx.env.dialogs.shown().isEmpty());
+}
+
+// A save whose connection is lost while the row is written is a failed save the clerk is told
+// about; nothing is written again on a new connection behind their back.
+TEST(SubscriberRecord, SaveCutOffByALostConnectionIsReported)
+{
+    Fixture fx;
+    SaveOutcome first = saveSubscriber(fx.ctx, fx.valid(), true, {}, {});
+    ASSERT_TRUE(first.saved);
+    fx.env.db.exec("CREATE TRIGGER subs_slow BEFORE UPDATE ON subs FOR EACH ROW DO SLEEP(2)");
+    const QString session = SQL(fx.ctx, "SELECT CONNECTION_ID()").row(1).value(1).toString();
+    std::thread killer([session] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Connection admin;
+        if (admin.open(ktv::test::serverSettings()))
+            admin.query("KILL CONNECTION " + session);
+    });
+    SubscriberForm f = fx.valid();
+    f.id = first.subId;
+    f.name = QStringLiteral("Új Név");
+    fx.env.dialogs.clear();
+    const SaveOutcome cut = saveSubscriber(fx.ctx, f, false, fx.valid().name, fx.valid().tipus);
+    killer.join();
+    EXPECT_FALSE(cut.saved);
+    ASSERT_EQ(fx.env.dialogs.messages().size(), 1);
+    EXPECT_TRUE(fx.env.dialogs.messages().first().startsWith(
+        QStringLiteral("Az előfizető mentése nem sikerült: ")));
+    EXPECT_TRUE(fx.env.dialogs.questions().isEmpty());
+    fx.env.db.exec("DROP TRIGGER subs_slow");
+    EXPECT_EQ(
+        SQL(fx.ctx, "SELECT name FROM subs WHERE id=" + first.subId).row(1).str("name").trimmed(),
+        QStringLiteral("Kovács O'Brien"));
 }

@@ -14,7 +14,7 @@ inline void createLoginTables(TestEnv &env)
         "telefonmellek VARCHAR(30) NULL, emailcim VARCHAR(30) NULL, gepnev VARCHAR(30) NULL, "
         "jog VARCHAR(30) NULL, enabled TINYINT NOT NULL DEFAULT 1, admin TINYINT NOT NULL "
         "DEFAULT 0, pw_update DATE NULL, modositva DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON "
-        "UPDATE CURRENT_TIMESTAMP, PRIMARY KEY (id), KEY ix_users_usernev (usernev)) "
+        "UPDATE CURRENT_TIMESTAMP, PRIMARY KEY (id), UNIQUE KEY ux_users_usernev (usernev)) "
         "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;"
         "CREATE TABLE system_events (id INT NOT NULL AUTO_INCREMENT, `date` DATETIME NULL "
         "DEFAULT CURRENT_TIMESTAMP, modul VARCHAR(100) NULL, msg TEXT NULL, `user` VARCHAR(50) "

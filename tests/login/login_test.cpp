@@ -112,9 +112,9 @@ TEST(Login, PasswordOf180DaysMustBeChangedBeforeGoingOn)
     EXPECT_EQ(env.dialogs.shown()[1].title, QStringLiteral("Üzenet"));
     EXPECT_EQ(scalar(env, QStringLiteral("SELECT DATEDIFF(CURDATE(), pw_update) FROM users")),
               QStringLiteral("0"));
-    // sha512 takes the hash of the password typed at login, as the next login updates it.
+    // sha512 takes the hash of the password now in force, not of the one typed at login.
     EXPECT_EQ(scalar(env, QStringLiteral("SELECT sha512 FROM users")),
-              passwordHash(env.ctx->st.CSALT, QStringLiteral("Jelszo123")));
+              passwordHash(env.ctx->st.CSALT, QStringLiteral("Ujjelszo456")));
     EXPECT_EQ(scalar(env, QStringLiteral("SELECT jelszo FROM users")),
               passwordHash(env.ctx->st.CSALT, QStringLiteral("Ujjelszo456")));
 }

@@ -1,4 +1,6 @@
+#include "core/login.h"
 #include "core/logs.h"
+#include "core/password_change.h"
 #include "core/rights.h"
 #include "login_fixture.h"
 
@@ -89,4 +91,21 @@ TEST(Rights, SudoCheckConfirmsOnlyAdministrators)
     EXPECT_EQ(env.dialogs.messages(), QStringList{QStringLiteral("Hibás jelszót adott meg!")});
     EXPECT_TRUE(SUDOCHECK(*env.ctx, QStringLiteral(" Fonok1234 ")));
     EXPECT_TRUE(env.ctx->st.LSUDO);
+}
+
+// After the password change forced at login the confirmation takes the new password, not the
+// old one.
+TEST(Rights, SudoAfterAForcedChangeTakesTheNewPassword)
+{
+    TestEnv env(QStringLiteral("sudo2"));
+    createLoginTables(env);
+    addUser(env, QStringLiteral("fonok"), QStringLiteral("Regi12345"), 190, 1);
+    ASSERT_TRUE(
+        LOGINCHECK(*env.ctx, LOGINUSERLIST(*env.ctx).value(0), QStringLiteral("Regi12345")));
+    ASSERT_TRUE(LOGINCOMPLETE(*env.ctx, QStringLiteral("Regi12345"), [&] {
+        JELSZOCSERE_OK(*env.ctx, QStringLiteral("Regi12345"), QStringLiteral("Uj123456"),
+                       QStringLiteral("Uj123456"));
+    }));
+    EXPECT_FALSE(SUDOCHECK(*env.ctx, QStringLiteral("Regi12345")));
+    EXPECT_TRUE(SUDOCHECK(*env.ctx, QStringLiteral("Uj123456")));
 }

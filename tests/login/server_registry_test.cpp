@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,4 +212,30 @@ TEST(ServerRegistry, HostFieldMayCarryAPort)
     splitHostPort(QStringLiteral("dbszerver"), &host, &port);
     EXPECT_EQ(host, QStringLiteral("dbszerver"));
     EXPECT_EQ(port, 3306);
+}
+
+// Users log in from a registry they may not change (shared from a read-only folder): reading
+// it needs no write access.
+TEST(ServerRegistry, ReadOnlyRegistryCanStillBeRead)
+{
+    Registry r;
+    ASSERT_EQ(saveServerEntry(r.ctx, entry(QStringLiteral("Teszt"))), 1);
+    ASSERT_EQ(::chmod(QFile::encodeName(r.path()).constData(), 0444), 0);
+    // Root may write any file, so the reading is done as an ordinary user.
+    for (const QString &d : {r.dir.path(), r.dir.filePath(QStringLiteral("Rendszer"))})
+        ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const QList<ServerEntry> list = SZERVERLISTAFRISSIT(r.ctx);
+        const bool ok = list.size() == 1 && list[0].name == QLatin1String("Teszt") &&
+                        list[0].password == QLatin1String("titok") &&
+                        readServerEntry(r.ctx, 1).has_value();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -46,7 +46,7 @@ TEST(PasswordRules, CheckedInTheirOrder)
             << c.new1;
 }
 
-TEST(PasswordChange, StoresHashAndDateAndKeepsSha512)
+TEST(PasswordChange, StoresHashDateAndSha512)
 {
     TestEnv env(QStringLiteral("pwc"));
     createLoginTables(env);
@@ -65,8 +65,8 @@ TEST(PasswordChange, StoresHashAndDateAndKeepsSha512)
     EXPECT_EQ(scalar(env, QStringLiteral("SELECT jelszo FROM users")), newHash);
     EXPECT_EQ(scalar(env, QStringLiteral("SELECT pw_update = CURDATE() FROM users")),
               QStringLiteral("1"));
-    EXPECT_EQ(scalar(env, QStringLiteral("SELECT sha512 FROM users")),
-              passwordHash(env.ctx->st.CSALT, QStringLiteral("Regi1234")));
+    // The administrator confirmation compares with sha512: it follows the new password.
+    EXPECT_EQ(scalar(env, QStringLiteral("SELECT sha512 FROM users")), newHash);
     EXPECT_EQ(scalar(env, QStringLiteral("SELECT msg FROM system_events WHERE modul='JelszoCsere'")),
               QStringLiteral("Jelszó változtatás"));
 }
@@ -206,4 +206,47 @@ TEST(Users, WindowOpensOnlyForConfirmedAdministratorsOrAdmin)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(scalar(env, QStringLiteral("SELECT COUNT(*) FROM system_events WHERE modul='Users'")),
               QStringLiteral("3"));
+}
+
+// Names are unique: the login list shows names only. The editor refuses a taken one, also in
+// another letter case, before it writes anything.
+TEST(Users, TakenNameIsRefused)
+{
+    TestEnv env(QStringLiteral("uniq"));
+    createLoginTables(env);
+    env.setUser(QStringLiteral("admin"));
+    addUser(env, QStringLiteral("kata"), QStringLiteral("Regi1234"), 30);
+    for (const char *name : {"kata", "KATA"}) {
+        env.dialogs.clear();
+        UserForm f;
+        f.name = QString::fromLatin1(name);
+        f.password = QStringLiteral("Kezdo1234");
+        f.rights = QStringLiteral("00110011");
+        EXPECT_TRUE(SET_RECORD(*env.ctx, f).isEmpty()) << name;
+        EXPECT_EQ(env.dialogs.messages(),
+                  QStringList{QStringLiteral("Ez a felhasználónév már foglalt!")})
+            << name;
+    }
+    EXPECT_EQ(scalar(env, QStringLiteral("SELECT COUNT(*) FROM users")), QStringLiteral("1"));
+}
+
+// The login finds the user's row by its id: a user renamed meanwhile (or a name written in
+// another form) still completes the login, and the right row gets the hash.
+TEST(Users, LoginAddressesTheUserById)
+{
+    TestEnv env(QStringLiteral("byid"));
+    createLoginTables(env);
+    const qint64 id = addUser(env, QStringLiteral("kata"), QStringLiteral("Jelszo123"), 3);
+    addUser(env, QStringLiteral("kata2"), QStringLiteral("Masik1234"), 3);
+    ASSERT_TRUE(
+        LOGINCHECK(*env.ctx, LOGINUSERLIST(*env.ctx).value(0), QStringLiteral("Jelszo123")));
+    ASSERT_EQ(env.ctx->st.AUSER.id, id);
+    env.db.exec(QStringLiteral("UPDATE users SET usernev='kata_regi', sha512=NULL WHERE id=") +
+                QString::number(id));
+    ASSERT_TRUE(LOGINCOMPLETE(*env.ctx, QStringLiteral("Jelszo123"), {}));
+    EXPECT_EQ(
+        scalar(env, QStringLiteral("SELECT sha512 FROM users WHERE id=") + QString::number(id)),
+        passwordHash(env.ctx->st.CSALT, QStringLiteral("Jelszo123")));
+    EXPECT_EQ(scalar(env, QStringLiteral("SELECT sha512 FROM users WHERE usernev='kata2'")),
+              passwordHash(env.ctx->st.CSALT, QStringLiteral("Masik1234")));
 }

@@ -1,5 +1,6 @@
 // The common editor pattern over the simple code lists: list, checks, save, delete, pick.
 #include "masterdata/editor_spec.h"
+#include "masterdata/service_locations.h"
 #include "masterdata_fixture.h"
 
 using namespace ktv;
@@ -273,4 +274,42 @@ TEST_F(MasterDataTest, PublicSpaceTypesSearchContainsAndDeleteByKtid)
     EXPECT_TRUE(deletePublicSpaceType(ctx(), QStringLiteral("3"), QStringLiteral("köz")));
     EXPECT_EQ(env.dialogs.questions(), QStringList{QStringLiteral("Törlöd: köz")});
     EXPECT_EQ(count(QStringLiteral("koztertip")), 3);
+}
+
+// A check that could not be made is no "not found": the location whose services could not be
+// looked at stays, and a number whose uniqueness could not be checked is not saved.
+TEST_F(MasterDataTest, FailedChecksStopTheChange)
+{
+    exec(QStringLiteral("INSERT INTO provlocations (id, sub_id) VALUES (5, 1);"
+                        "RENAME TABLE rates TO rates_away"));
+    env.dialogs.queueAnswer(true);
+    EXPECT_FALSE(HELYTOROL(ctx(), QStringLiteral("H 5         Pécs, Fő utca 1")));
+    EXPECT_EQ(count(QStringLiteral("provlocations")), 1);
+    EXPECT_EQ(env.dialogs.messages(),
+              QStringList{QStringLiteral("Nem sikerült ellenőrizni a hely szolgáltatásait, a hely "
+                                         "nem lett törölve!")});
+    EXPECT_TRUE(env.dialogs.questions().isEmpty());
+    exec(QStringLiteral("RENAME TABLE rates_away TO rates"));
+
+    exec(QStringLiteral("RENAME TABLE phones TO phones_away"));
+    env.dialogs.clear();
+    SaveResult r = saveRecord(ctx(), phonesEditor(), QStringLiteral("UJ"), {},
+                              form({{"T2", QStringLiteral("72123456")}}));
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(env.dialogs.messages(),
+              QStringList{QStringLiteral("Nem sikerült ellenőrizni, létezik-e már a szám!")});
+    exec(QStringLiteral("RENAME TABLE phones_away TO phones"));
+}
+
+// An insert that gives no id of its own saved nothing the list could show: it is a failure.
+TEST_F(MasterDataTest, NewRowWithoutItsIdIsAFailedSave)
+{
+    exec(QStringLiteral("ALTER TABLE koztertip MODIFY ktid INT NOT NULL DEFAULT 0"));
+    SaveResult r = saveRecord(ctx(), publicSpaceTypesEditor(), QStringLiteral("UJ"), {},
+                              form({{"T2", QStringLiteral("sor")}}));
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(r.failed);
+    EXPECT_TRUE(r.id.isEmpty());
+    EXPECT_EQ(env.dialogs.messages(),
+              QStringList{QStringLiteral("A mentés nem sikerült: nincs azonosító")});
 }

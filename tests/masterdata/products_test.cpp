@@ -212,6 +212,34 @@ TEST_F(MasterDataTest, RangeOfTenWithThreeExistingInsertsSeven)
     EXPECT_EQ(env.dialogs.shown().value(0).title, QStringLiteral("HIBA"));
 }
 
+// A range is written whole or not at all, and one too large for the limit is refused.
+TEST_F(MasterDataTest, RangeIsOneTransactionWithinTheLimit)
+{
+    // The second batch of a 1500-number range fails on its number 72201200.
+    exec(QStringLiteral("CREATE TRIGGER phones_refuse BEFORE INSERT ON phones FOR EACH ROW "
+                        "IF NEW.telszam = '72201200' THEN SIGNAL SQLSTATE '45000' SET "
+                        "MESSAGE_TEXT = 'refused'; END IF"));
+    EXPECT_EQ(addPhoneRange(ctx(), QStringLiteral("72200001"), QStringLiteral("72201500")), -1);
+    EXPECT_EQ(count(QStringLiteral("phones")), 0);
+    ASSERT_EQ(env.dialogs.messages().size(), 1);
+    EXPECT_TRUE(env.dialogs.messages().first().startsWith(
+        QStringLiteral("A számok felvétele nem sikerült, egy szám sem került be: ")));
+    EXPECT_TRUE(env.dialogs.messages().first().contains(QStringLiteral("refused")));
+    exec(QStringLiteral("DROP TRIGGER phones_refuse"));
+
+    auto ini = ctx().ini();
+    ini->setValue(QStringLiteral("Telefon/TartomanyMax"), 10);
+    ini->sync();
+    env.dialogs.clear();
+    EXPECT_EQ(addPhoneRange(ctx(), QStringLiteral("72200001"), QStringLiteral("72200011")), -1);
+    EXPECT_EQ(env.dialogs.messages(),
+              QStringList{QStringLiteral("A tartomány túl nagy: egyszerre legfeljebb 10 szám "
+                                         "vehető fel!")});
+    EXPECT_EQ(count(QStringLiteral("phones")), 0);
+    EXPECT_EQ(addPhoneRange(ctx(), QStringLiteral("72200001"), QStringLiteral("72200010")), 10);
+    EXPECT_EQ(phoneRangeLimit(ctx()), 10);
+}
+
 TEST_F(MasterDataTest, LocationChecksSaveAndMoveToCurrentSubscriber)
 {
     exec(QStringLiteral("INSERT INTO cities (id, name, irsz) VALUES (1, 'Pécs', '7621');"

@@ -209,6 +209,11 @@ TEST(DeskWindow, FailedListQueryLogsOutAndClosesTheDesk)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     EXPECT_FALSE(f.ctx.onLogout); // the desk's handler is gone with it
+    // The session has ended as any logout ends it: nothing reconnects with stored credentials.
+    EXPECT_TRUE(f.ctx.st.AUSER.isEmpty());
+    EXPECT_TRUE(f.ctx.st.CPASSWORD.isEmpty());
+    EXPECT_TRUE(SQL(f.ctx, QStringLiteral("SELECT 1")).error());
+    EXPECT_FALSE(f.ctx.OSERVER);
 }
 
 TEST(DeskWindow, OpensOnTopOfTheMainWindowAndShowsItsCaption)

@@ -62,8 +62,9 @@ TEST(LoginWindow, NewAdministratorMustChangeThePasswordThenReachesTheMainWindow)
     EXPECT_TRUE(env.dialogs.messages().contains(QStringLiteral("A jelszó meg lett változtatva!")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT jelszo FROM users WHERE usernev='admin'")),
               passwordHash(env.ctx->st.CSALT, QStringLiteral("Árvíztűrő1")));
+    // The administrator confirmation compares with sha512: it holds the new password's hash.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT sha512 FROM users WHERE usernev='admin'")),
-              passwordHash(env.ctx->st.CSALT, QStringLiteral("Demo1234")));
+              passwordHash(env.ctx->st.CSALT, QStringLiteral("Árvíztűrő1")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM system_events WHERE modul='Login'")),
               QStringLiteral("1"));
     EXPECT_TRUE(env.ctx->st.LDEV);

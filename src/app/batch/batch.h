@@ -23,8 +23,24 @@ struct Env {
     }
     bool flag(const QString &name) const { return options.contains(name); }
     // Opens the main connection from the connection options; with selectDb also selects
-    // --database. Prints the error and returns false on failure.
+    // --database. On failure prints one line with the reason and returns false.
     bool connect(bool selectDb = true);
+};
+
+// Collects what the operations would show in message boxes while it lives, so that a command
+// reports a failure in one line of its own (questions are answered "no", as on the console).
+class DialogCapture {
+public:
+    explicit DialogCapture(Env &env) : env_(env) { env_.ctx.setDialogs(recorder_); }
+    ~DialogCapture() { env_.ctx.setDialogs(env_.dialogs); }
+    DialogCapture(const DialogCapture &) = delete;
+    DialogCapture &operator=(const DialogCapture &) = delete;
+    // The texts shown, in one line.
+    QString text() const { return recorder_.messages().join(QStringLiteral(" / ")); }
+
+private:
+    Env &env_;
+    ScriptedDialogs recorder_;
 };
 
 struct Command {
@@ -41,5 +57,7 @@ void addUserCommands(QList<Command> &out);
 void addPrintCommands(QList<Command> &out);
 void addMiddlewareCommands(QList<Command> &out);
 void addBillingCommands(QList<Command> &out);
+void addTelephoneCommands(QList<Command> &out);
+void addBankFileCommands(QList<Command> &out);
 
 } // namespace ktv::batch

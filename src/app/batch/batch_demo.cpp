@@ -35,10 +35,8 @@ static int demoData(Env &env)
             return 2;
         }
     }
-    if (!env.connect(true)) {
-        std::fprintf(stderr, "demo-data: cannot open the database\n");
+    if (!env.connect(true))
         return 1;
-    }
     QElapsedTimer t;
     t.start();
     DemoSummary s;

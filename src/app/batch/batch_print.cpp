@@ -6,6 +6,7 @@
 #include "core/print/pdf_render.h"
 #include "core/sql.h"
 #include "core/text_conv.h"
+#include "directdebit/ugiro_list.h"
 #include "payments/receipt.h"
 #include "payments/statement.h"
 
@@ -48,7 +49,8 @@ bool buildNaplo(Env &env, print::PageJob &job)
         return false;
     auto lines = eventLogLines(env.ctx, from, to, user);
     if (!lines) {
-        std::fprintf(stderr, "ktv-batch: the event log could not be read\n");
+        std::fprintf(stderr, "ktv-batch: the event log could not be read: %s\n",
+                     env.ctx.lastErrorText.toUtf8().constData());
         return false;
     }
     job = eventLogJob(env.ctx.st.PROGNEV, from, to, *lines, QDateTime::currentDateTime());
@@ -98,10 +100,27 @@ bool buildBalanceNotice(Env &env, print::PageJob &job)
     return true;
 }
 
+bool buildUgiroList(Env &env, print::PageJob &job)
+{
+    if (!env.connect())
+        return false;
+    QString error;
+    const auto lines = directdebit::ugiroListLines(
+        env.ctx, env.opt(QStringLiteral("payment-mode"), QStringLiteral("BANK")), &error);
+    if (!lines) {
+        std::fprintf(stderr, "ktv-batch: the list could not be read: %s\n",
+                     error.toUtf8().constData());
+        return false;
+    }
+    job = directdebit::ugiroListJob(env.ctx.st.PROGNEV, QDate::currentDate(), *lines);
+    return true;
+}
+
 const PrintDocument kDocuments[] = {
     {"naplo", "--log-user NAME --from yyyy.mm.dd --to yyyy.mm.dd", buildNaplo},
     {"receipt", "NUMBER", buildReceipt},
     {"ekozlo", "SUBSCRIBER-ID [--archive]", buildBalanceNotice},
+    {"ugiro-list", "[--payment-mode BANK]", buildUgiroList},
 };
 
 int runPrint(Env &env, const PrintDocument &doc)

@@ -9,10 +9,8 @@ namespace ktv::batch {
 
 static int schemaCreate(Env &env)
 {
-    if (!env.connect(false)) {
-        std::fprintf(stderr, "schema create: cannot connect to the server\n");
+    if (!env.connect(false))
         return 1;
-    }
     const QString mainDb = env.ctx.st.CDATABASE;
     const QString netphoneDb = env.ctx.netphoneDb;
     const QString ticketDb = ticketDatabaseName(env.ctx);

@@ -32,8 +32,15 @@ int userAdd(Env &env)
     if (!env.connect())
         return 1;
     const QString name = env.args.first();
-    if (SQLKERES(env.ctx, QStringLiteral("users"), QStringLiteral("usernev=") + sqlStr(name))) {
+    const Lookup taken =
+        SQLKERES(env.ctx, QStringLiteral("users"), QStringLiteral("usernev=") + sqlStr(name));
+    if (taken == Lookup::Found) {
         std::fprintf(stderr, "user add: %s already exists\n", name.toUtf8().constData());
+        return 1;
+    }
+    if (taken == Lookup::Failed) {
+        std::fprintf(stderr, "user add: the users could not be read: %s\n",
+                     env.ctx.lastErrorText.toUtf8().constData());
         return 1;
     }
     // Events of the batch run carry its own name.
@@ -48,9 +55,17 @@ int userAdd(Env &env)
     f.rights = env.opt(QStringLiteral("rights"), QStringLiteral("00110011"));
     f.admin = env.flag(QStringLiteral("admin"));
     f.enabled = true;
-    const QString id = SET_RECORD(env.ctx, f);
-    if (id.isEmpty())
+    QString id, shown;
+    {
+        DialogCapture capture(env);
+        id = SET_RECORD(env.ctx, f);
+        shown = capture.text();
+    }
+    if (id.isEmpty()) {
+        std::fprintf(stderr, "user add: %s was not created: %s\n", name.toUtf8().constData(),
+                     (shown.isEmpty() ? env.ctx.lastErrorText : shown).toUtf8().constData());
         return 1;
+    }
     std::printf("user add: %s (id %s%s) created; the first login asks for a new password\n",
                 name.toUtf8().constData(), id.toUtf8().constData(),
                 f.admin ? ", administrator" : "");

@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTableWidget>
 
 namespace ktv::ui {
 
@@ -103,6 +105,34 @@ QString GETCOLVALUE(QAbstractItemView *grid, QWidget *window, int column)
         cur = sel.first();
     }
     return grid->model()->index(cur.row(), column - 1).data(Qt::DisplayRole).toString();
+}
+
+QTableWidget *makeListGrid(QWidget *parent, const char *name, const QStringList &headers,
+                           const QList<int> &widths, const GridLook &look)
+{
+    auto *g = new QTableWidget(0, int(headers.size()), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < widths.size(); ++i)
+        g->setColumnWidth(i, widths.at(i));
+    g->horizontalHeader()->setStretchLastSection(look.stretchLast);
+    if (!look.editable)
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    if (look.rowHeight > 0)
+        g->verticalHeader()->setDefaultSectionSize(look.rowHeight);
+    return g;
+}
+
+void fillTextGrid(QTableWidget *grid, const QList<QStringList> &rows)
+{
+    grid->clearContents();
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size() && c < grid->columnCount(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
 }
 
 } // namespace ktv::ui

@@ -9,6 +9,7 @@
 
 class QAbstractItemView;
 class QAbstractItemModel;
+class QTableWidget;
 class QWidget;
 
 namespace ktv::ui {
@@ -19,11 +20,23 @@ FileOpener desktopOpener();
 
 // The grid as displayed: header texts and the display text of every cell.
 GridTable gridTable(const QAbstractItemModel &model);
-// A grid addressed as the original did: by its window's and its own objectName.
+// A grid addressed by its window's and its own objectName (as other windows name it).
 QAbstractItemView *findGrid(const QString &window, const QString &grid);
 
+// The list grids of the windows: named columns with their widths, whole rows selected one at a
+// time, no row numbers; read-only unless `editable`.
+struct GridLook {
+    bool editable = false;
+    bool stretchLast = false; // the last column takes the rest of the width
+    int rowHeight = 20;       // 0: the style's own
+};
+QTableWidget *makeListGrid(QWidget *parent, const char *name, const QStringList &headers,
+                           const QList<int> &widths, const GridLook &look = {});
+// Fills a read-only grid with rows of texts (cells beyond the columns are left out).
+void fillTextGrid(QTableWidget *grid, const QList<QStringList> &rows);
+
 // GRID_TOEXCEL: writes the grid (without headings) to Export/excel_*.xlsx, numbers as
-// numbers and columns fitted, and opens it. The title is not used, as before.
+// numbers and columns fitted, and opens it. The title is not written into the file.
 void GRID_TOEXCEL(Context &ctx, QWidget *window, QAbstractItemView *grid, const QString &title,
                   const FileOpener &open = desktopOpener());
 // GRID_TOOPENOFFICE: asks "Indulhat az exportálás?", writes every cell as a string with the

@@ -56,7 +56,8 @@ Tv::Tv(Context &ctx, const QStringList &items, const QString &current, bool mult
         search_->setObjectName(QStringLiteral("VKer"));
         search_->setMaxLength(6);
         search_->setMaximumWidth(90);
-        // Typed in capitals, as the original field's picture forced.
+        // The field takes capitals only: it finds the entry that begins with the typed text,
+        // letter case included.
         connect(search_, &QLineEdit::textEdited, this, [this](const QString &t) {
             if (t != t.toUpper()) {
                 int pos = search_->cursorPosition();

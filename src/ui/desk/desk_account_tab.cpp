@@ -1,6 +1,7 @@
 #include "ui/desk/desk_account_tab.h"
 
 #include "payments/balance.h"
+#include "ui/core/grid_tools.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,23 +16,6 @@
 namespace ktv::ui {
 
 namespace {
-QTableWidget *makeGrid(QWidget *parent, const char *name, const QStringList &headers,
-                       const QList<int> &widths, const QString &tip)
-{
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(headers);
-    for (int i = 0; i < widths.size(); ++i)
-        g->setColumnWidth(i, widths.at(i));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->setToolTip(tip);
-    return g;
-}
-
 void setRow(QTableWidget *g, int r, const QStringList &cells, int checkColumn, bool spoiled)
 {
     const QColor bg = spoiled ? QColor(255, 0, 0) : QColor(Qt::white);
@@ -56,18 +40,19 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
     auto *outer = new QHBoxLayout(this);
     auto *grids = new QHBoxLayout;
     outer->addLayout(grids, 1);
-    payments_ = makeGrid(this, "Grid_Befiz",
-                         {QStringLiteral("Dátum"), QStringLiteral("Biz"), QStringLiteral("Összeg"),
-                          QStringLiteral("Megj"), QStringLiteral("Rontott"),
-                          QStringLiteral("Created"), QStringLiteral("ID")},
-                         {85, 70, 80, 120, 55, 130, 60},
-                         QStringLiteral("Dupla kattintással megtekinthető a bizonylat!"));
-    invoices_ = makeGrid(this, "Grid_Szamla",
-                         {QStringLiteral("Dátum"), QStringLiteral("Szlasz."),
-                          QStringLiteral("Összeg"), QStringLiteral("Nyomtatva"),
-                          QStringLiteral("Rontott"), QStringLiteral("Csekk")},
-                         {85, 70, 80, 70, 55, 90},
-                         QStringLiteral("Dupla kattintással megtekinthető a számla tartalma!"));
+    payments_ =
+        makeListGrid(this, "Grid_Befiz",
+                     {QStringLiteral("Dátum"), QStringLiteral("Biz"), QStringLiteral("Összeg"),
+                      QStringLiteral("Megj"), QStringLiteral("Rontott"), QStringLiteral("Created"),
+                      QStringLiteral("ID")},
+                     {85, 70, 80, 120, 55, 130, 60});
+    payments_->setToolTip(QStringLiteral("Dupla kattintással megtekinthető a bizonylat!"));
+    invoices_ = makeListGrid(this, "Grid_Szamla",
+                             {QStringLiteral("Dátum"), QStringLiteral("Szlasz."),
+                              QStringLiteral("Összeg"), QStringLiteral("Nyomtatva"),
+                              QStringLiteral("Rontott"), QStringLiteral("Csekk")},
+                             {85, 70, 80, 70, 55, 90});
+    invoices_->setToolTip(QStringLiteral("Dupla kattintással megtekinthető a számla tartalma!"));
     grids->addWidget(payments_);
     grids->addWidget(invoices_);
 

@@ -1,7 +1,7 @@
 #include "ui/desk/desk_documents_tab.h"
 
 #include "desk/desk_sheet.h"
-#include "ui/desk/desk_log_tabs.h"
+#include "ui/core/grid_tools.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -16,10 +16,10 @@ DeskDocumentsTab::DeskDocumentsTab(Context &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("TabDokumentumok"));
     auto *l = new QHBoxLayout(this);
-    grid_ = makeTextGrid(this, "Grid_ScannedPages",
-                         {QStringLiteral("Id"), QStringLiteral("File neve"),
-                          QStringLiteral("Description")},
-                         {50, 300, 200});
+    grid_ = makeListGrid(
+        this, "Grid_ScannedPages",
+        {QStringLiteral("Id"), QStringLiteral("File neve"), QStringLiteral("Description")},
+        {50, 300, 200}, {.stretchLast = true});
     l->addWidget(grid_, 1);
     auto *side = new QVBoxLayout;
     l->addLayout(side);

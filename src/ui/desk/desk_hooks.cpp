@@ -3,10 +3,14 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "desk/tariff_items.h"
+#include "telephone/phone_pool.h"
+#include "telephone/phone_vas.h"
 #include "ui/core/list_pickers.h"
 #include "ui/desk/tariff_window.h"
 #include "ui/masterdata/location_window.h"
 #include "ui/masterdata/pickers.h"
+#include "ui/telephone/phone_line_window.h"
+#include "ui/telephone/telephone_operations.h"
 #include "ui/desk/desk_account_hooks.h"
 
 namespace ktv::ui {
@@ -82,7 +86,15 @@ DeskHooks defaultDeskHooks()
     h.deleteTariff = [](Context &ctx, QWidget *, const QString &treeLine) {
         return desk::DIJTOROL(ctx, treeLine);
     };
-    // TELCEGES arrives with the telephone windows.
+    h.telCeges = [](Context &ctx, const QString &subId) { telephone::TELCEGES(ctx, subId); };
+    h.phoneEditor = [](Context &ctx, QWidget *parent, const QString &mode, const QString &treeLine,
+                       bool selected) { return TELFEL(ctx, parent, mode, treeLine, selected); };
+    h.deletePhone = [](Context &ctx, QWidget *, const QString &treeLine) {
+        return telephone::TELTOROL(ctx, treeLine);
+    };
+    h.itemisedBill = [](Context &ctx, QWidget *parent, const QString &treeLine) {
+        TELSZLARESZLETEZ(ctx, parent, treeLine);
+    };
     setAccountHooks(h);
     return h;
 }

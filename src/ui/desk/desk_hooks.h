@@ -46,6 +46,15 @@ struct DeskHooks {
     std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteTariff;
     // TELCEGES: re-sends the company flag of the subscriber's phone lines to the exchange.
     std::function<void(Context &, const QString &subId)> telCeges;
+    // TELFEL: the phone-line window; mode "UJ", a line id, or "" for the selected "P" line
+    // (treeLine). Modal; true when the window was shown.
+    std::function<bool(Context &, QWidget *parent, const QString &mode, const QString &treeLine,
+                       bool subscriberSelected)>
+        phoneEditor;
+    // TELTOROL on the selected service-tree line; true when the number went back to the pool.
+    std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deletePhone;
+    // TELSZLARESZLETEZ: the itemised bill of the selected "P" line.
+    std::function<void(Context &, QWidget *parent, const QString &treeLine)> itemisedBill;
 
     // The account tab's buttons; each acts on AKTPARTID and the tab's selection, and the tab
     // refreshes its lists (FOLYOSZLA) afterwards.
@@ -59,8 +68,8 @@ struct DeskHooks {
     AccountAction balanceNotice; // "Egyenleg közlő" (EKOZLO)
 };
 
-// The hooks available in this build: the master-data pickers, the service-location form and
-// the tariff items.
+// The hooks available in this build: the master-data pickers, the service-location form, the
+// tariff items and the phone lines.
 DeskHooks defaultDeskHooks();
 
 // ERTEKBE: town, street and bank through the master-data pickers; "CIKK" through listPick.

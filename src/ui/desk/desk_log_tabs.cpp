@@ -1,6 +1,7 @@
 #include "ui/desk/desk_log_tabs.h"
 
 #include "desk/desk_sheet.h"
+#include "ui/core/grid_tools.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,40 +11,14 @@
 
 namespace ktv::ui {
 
-QTableWidget *makeTextGrid(QWidget *parent, const char *name, const QStringList &headers,
-                           const QList<int> &widths)
-{
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(headers);
-    for (int i = 0; i < widths.size(); ++i)
-        g->setColumnWidth(i, widths.at(i));
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(20);
-    return g;
-}
-
-void fillTextGrid(QTableWidget *grid, const QList<QStringList> &rows)
-{
-    grid->clearContents();
-    grid->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size() && c < grid->columnCount(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
-}
-
 DeskEventsTab::DeskEventsTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("TabEsemenynaplo"));
     auto *l = new QVBoxLayout(this);
-    grid_ = makeTextGrid(this, "Grid_SystemEvents",
+    grid_ = makeListGrid(this, "Grid_SystemEvents",
                          {QStringLiteral("Dátum"), QStringLiteral("Modul"), QStringLiteral("User"),
                           QStringLiteral("Esemény")},
-                         {140, 140, 100, 400});
+                         {140, 140, 100, 400}, {.stretchLast = true});
     l->addWidget(grid_);
 }
 
@@ -53,11 +28,11 @@ DeskFaultsTab::DeskFaultsTab(Context &ctx, QWidget *parent) : QWidget(parent), c
 {
     setObjectName(QStringLiteral("TabHibajegyek"));
     auto *l = new QHBoxLayout(this);
-    grid_ = makeTextGrid(this, "Grid_UserEvents",
+    grid_ = makeListGrid(this, "Grid_UserEvents",
                          {QStringLiteral("Id"), QStringLiteral("Dátum"), QStringLiteral("Időpont"),
                           QStringLiteral("Panasz"), QStringLiteral("Panasz kat."),
                           QStringLiteral("Hiba leírás"), QStringLiteral(" Elhárítás")},
-                         {60, 85, 70, 200, 100, 250, 200});
+                         {60, 85, 70, 200, 100, 250, 200}, {.stretchLast = true});
     l->addWidget(grid_, 1);
     auto *buttons = new QVBoxLayout;
     l->addLayout(buttons);

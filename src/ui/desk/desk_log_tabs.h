@@ -8,11 +8,6 @@ class QTableWidget;
 
 namespace ktv::ui {
 
-// Helper shared by the desk's list tabs: fills a read-only grid with rows of texts.
-void fillTextGrid(QTableWidget *grid, const QList<QStringList> &rows);
-QTableWidget *makeTextGrid(QWidget *parent, const char *name, const QStringList &headers,
-                           const QList<int> &widths);
-
 class DeskEventsTab final : public QWidget {
     Q_OBJECT
 public:

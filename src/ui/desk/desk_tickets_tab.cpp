@@ -1,7 +1,7 @@
 #include "ui/desk/desk_tickets_tab.h"
 
 #include "desk/desk_sheet.h"
-#include "ui/desk/desk_log_tabs.h"
+#include "ui/core/grid_tools.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,12 +37,12 @@ DeskTicketsTab::DeskTicketsTab(Context &ctx, QWidget *parent)
     netAdmin_->setObjectName(QStringLiteral("Combo_OpenNetAdmin"));
     netAdmin_->setMinimumContentsLength(40);
     top->addWidget(netAdmin_, 1);
-    grid_ = makeTextGrid(this, "GridTickets",
+    grid_ = makeListGrid(this, "GridTickets",
                          {QStringLiteral("#id"), QStringLiteral("Leírás"), QStringLiteral("Tulaj"),
                           QStringLiteral("Nyitó"), QStringLiteral("Állapot"),
                           QStringLiteral("Váró sor"), QStringLiteral("Szolg.-ok"),
                           QStringLiteral("Nyitva"), QStringLiteral("Lezárva")},
-                         {50, 250, 90, 90, 90, 90, 150, 120, 120});
+                         {50, 250, 90, 90, 90, 90, 150, 120, 120}, {.stretchLast = true});
     l->addWidget(grid_);
     connect(refresh, &QPushButton::clicked, this, &DeskTicketsTab::GRIDFILL_TICKETS);
     connect(site, &QPushButton::clicked, this, &DeskTicketsTab::ONCLICK_OPEN_TICKETSITE);

@@ -61,13 +61,13 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
     deleteLocation_ = mk(QStringLiteral("Hely törlés"), "Button_HelyTorles");
     newTariff_ = mk(QStringLiteral("Új díjcsomag"), "Button_UjDijcsomag");
     deleteTariff_ = mk(QStringLiteral("Díjtétel törlés"), "Button_DijtetelTorles");
-    // The windows of phone lines, the itemised bill and the digital devices join with their
-    // subsystems; until then their buttons stay disabled.
-    const QList<QPushButton *> later{mk(QStringLiteral("Új telefon"), "Button_UjTelefon"),
-                                     mk(QStringLiteral("Telefon törlés"), "Button_TelefonTorles"),
-                                     mk(QStringLiteral("Interfész"), "Button_Interfesz"),
-                                     mk(QStringLiteral("Részletes számla"), "Button_ReszletesSzamla"),
-                                     mk(QStringLiteral("Új Digitális"), "Button_UjDigitalis"),
+    newPhone_ = mk(QStringLiteral("Új telefon"), "Button_UjTelefon");
+    deletePhone_ = mk(QStringLiteral("Telefon törlés"), "Button_TelefonTorles");
+    phoneInterface_ = mk(QStringLiteral("Interfész"), "Button_Interfesz");
+    itemisedBill_ = mk(QStringLiteral("Részletes számla"), "Button_ReszletesSzamla");
+    // The windows of the digital devices join with their subsystem; until then their buttons
+    // stay disabled.
+    const QList<QPushButton *> later{mk(QStringLiteral("Új Digitális"), "Button_UjDigitalis"),
                                      mk(QStringLiteral("Digitális törlés"), "Button_DigitalisTorles"),
                                      mk(QStringLiteral("Digi-Fész"), "Button_DigiFesz")};
     int r = 0;
@@ -75,6 +75,8 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
     buttons->addWidget(deleteLocation_, r++, 0);
     buttons->addWidget(newTariff_, r++, 0);
     buttons->addWidget(deleteTariff_, r++, 0);
+    for (QPushButton *b : {newPhone_, deletePhone_, phoneInterface_, itemisedBill_})
+        buttons->addWidget(b, r++, 0);
     for (QPushButton *b : later) {
         b->setEnabled(false);
         buttons->addWidget(b, r++, 0);
@@ -101,6 +103,25 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
         if (hooks_.deleteTariff && hooks_.deleteTariff(ctx_, this, selectedLine()))
             TREETOLT(lastSelected_);
     });
+    connect(newPhone_, &QPushButton::clicked, this, [this] {
+        if (hooks_.phoneEditor &&
+            hooks_.phoneEditor(ctx_, this, QStringLiteral("UJ"), selectedLine(), lastSelected_))
+            TREETOLT(lastSelected_);
+    });
+    connect(phoneInterface_, &QPushButton::clicked, this, [this] {
+        // TELINTERFESZ: the line is the selected "P" line.
+        if (hooks_.phoneEditor &&
+            hooks_.phoneEditor(ctx_, this, QString(), selectedLine(), lastSelected_))
+            TREETOLT(lastSelected_);
+    });
+    connect(deletePhone_, &QPushButton::clicked, this, [this] {
+        if (hooks_.deletePhone && hooks_.deletePhone(ctx_, this, selectedLine()))
+            TREETOLT(lastSelected_);
+    });
+    connect(itemisedBill_, &QPushButton::clicked, this, [this] {
+        if (hooks_.itemisedBill)
+            hooks_.itemisedBill(ctx_, this, selectedLine());
+    });
     updateButtons();
 }
 
@@ -110,6 +131,10 @@ void DeskTreeTab::updateButtons()
     deleteLocation_->setEnabled(bool(hooks_.deleteLocation));
     newTariff_->setEnabled(bool(hooks_.tariffEditor));
     deleteTariff_->setEnabled(bool(hooks_.deleteTariff));
+    newPhone_->setEnabled(bool(hooks_.phoneEditor));
+    phoneInterface_->setEnabled(bool(hooks_.phoneEditor));
+    deletePhone_->setEnabled(bool(hooks_.deletePhone));
+    itemisedBill_->setEnabled(bool(hooks_.itemisedBill));
 }
 
 void DeskTreeTab::TREETOLT(bool rowSelected)
@@ -140,9 +165,11 @@ void DeskTreeTab::TREEVISSZA(QTreeWidgetItem *item)
     } else if (key.letter == QLatin1Char('C') && hooks_.tariffEditor) {
         if (hooks_.tariffEditor(ctx_, this, key.id, lastSelected_))
             TREETOLT(lastSelected_);
+    } else if (key.letter == QLatin1Char('P') && hooks_.phoneEditor) {
+        if (hooks_.phoneEditor(ctx_, this, key.id, item->text(0), lastSelected_))
+            TREETOLT(lastSelected_);
     }
-    // "P" (TELFEL) and "B" (BOXFEL) open the editors of their subsystems once those are part
-    // of the program.
+    // "B" (BOXFEL) opens the device editor once it is part of the program.
 }
 
 } // namespace ktv::ui

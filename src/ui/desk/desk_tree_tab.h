@@ -33,6 +33,7 @@ private:
     QTreeWidget *tree_;
     QCheckBox *showOld_;
     QPushButton *newLocation_, *deleteLocation_, *newTariff_, *deleteTariff_;
+    QPushButton *newPhone_, *deletePhone_, *phoneInterface_, *itemisedBill_;
     bool lastSelected_ = false;
 };
 

@@ -46,21 +46,29 @@ DeskWindow::DeskWindow(Context &ctx, MainWindow *mainWindow, DeskHooks hooks, QW
     setObjectName(QStringLiteral("Pult"));
     setWindowTitle(QStringLiteral("Ügyfélpult"));
 
-    // A failed desk query logs the user out; the desk then closes.
+    // A failed desk query (or a connection the user gave up) logs the user out; the desk then
+    // closes.
     previousLogout_ = ctx_.onLogout;
     ctx_.onLogout = [this, prev = previousLogout_] {
         if (prev)
             prev();
-        loggedOut_ = true;
-        historyTimer_->stop();
-        eventsTimer_->stop();
-        QTimer::singleShot(0, this, &QWidget::close);
+        endSession();
     };
 
     auto *outer = new QGridLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
+    outer->addLayout(buildTopRow(), 0, 0, 1, 2);
+    outer->addLayout(buildList(), 1, 0);
+    outer->addWidget(buildActionColumn(), 1, 1, 2, 1);
+    outer->addWidget(buildTabs(), 2, 0);
+    outer->setRowStretch(1, 1);
+    outer->setColumnStretch(0, 1);
+    buildTimers();
+}
 
-    // Top row: filter, invoice-number search, history, limit.
+// Filter, invoice-number search, history and limit.
+QHBoxLayout *DeskWindow::buildTopRow()
+{
     auto *top = new QHBoxLayout;
     filter_ = new QComboBox(this);
     filter_->setObjectName(QStringLiteral("combo_szur"));
@@ -87,9 +95,17 @@ DeskWindow::DeskWindow(Context &ctx, MainWindow *mainWindow, DeskHooks hooks, QW
     limit_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     limit_->setMinimumWidth(70);
     top->addWidget(limit_);
-    outer->addLayout(top, 0, 0, 1, 2);
 
-    // Result list and the search row under it.
+    connect(filter_, &QComboBox::currentIndexChanged, this, &DeskWindow::PULTGRID_FILL);
+    connect(limit_, &QSpinBox::valueChanged, this, &DeskWindow::PULTGRID_FILL);
+    connect(invoiceSearch, &QPushButton::clicked, this, &DeskWindow::SZLASZAMKER);
+    connect(history_, &QComboBox::activated, this, &DeskWindow::ONCHANGE_COMBO_HISTORY);
+    return top;
+}
+
+// The subscriber list GridPart and the row of search fields under its columns.
+QVBoxLayout *DeskWindow::buildList()
+{
     auto *listBox = new QVBoxLayout;
     grid_ = new QTableWidget(0, 7, this);
     grid_->setObjectName(QStringLiteral("GridPart"));
@@ -117,6 +133,8 @@ DeskWindow::DeskWindow(Context &ctx, MainWindow *mainWindow, DeskHooks hooks, QW
         e->setObjectName(QLatin1String(name));
         e->setFixedWidth(kColumnWidths[column]);
         searchRow->addWidget(e);
+        // Every change of a search field refills the list.
+        connect(e, &QLineEdit::textChanged, this, &DeskWindow::PULTGRID_FILL);
         return e;
     };
     sState_ = mkSearch("sState", 0);
@@ -133,15 +151,29 @@ DeskWindow::DeskWindow(Context &ctx, MainWindow *mainWindow, DeskHooks hooks, QW
     searchRow->addWidget(clear);
     searchRow->addStretch();
     listBox->addLayout(searchRow);
-    outer->addLayout(listBox, 1, 0);
+
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) {
                 QLineEdit *fields[] = {sState_, sId_, sName_, sVaros_, sUtca_, sHsz_, sKieg_};
                 if (column >= 0 && column < 7)
                     fields[column]->setFixedWidth(size);
             });
+    connect(clear, &QPushButton::clicked, this, &DeskWindow::ONACTION_CLEARTHESEARCHFIELDS);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int prev) {
+        if (!filling_ && row >= 0 && row != prev)
+            PULTGRID_CHANGED();
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
+        ELOFIZETO(QString());
+        if (alive())
+            PULTGRID_CHANGED();
+    });
+    return listBox;
+}
 
-    // Right-hand column of subscriber actions.
+// The right-hand column of subscriber actions.
+QWidget *DeskWindow::buildActionColumn()
+{
     rightColumn_ = new QWidget(this);
     rightColumn_->setFixedWidth(kRightColumn - 10);
     auto *right = new QVBoxLayout(rightColumn_);
@@ -172,9 +204,21 @@ DeskWindow::DeskWindow(Context &ctx, MainWindow *mainWindow, DeskHooks hooks, QW
     right->addLayout(contractRow);
     auto *office = mk(QStringLiteral("Office-ba exportál"), "Button_OfficeExport");
     right->addStretch();
-    outer->addWidget(rightColumn_, 1, 1, 2, 1);
 
-    // Tab set.
+    connect(newSub, &QPushButton::clicked, this, [this] { ELOFIZETO(QStringLiteral("UJ")); });
+    connect(edit, &QPushButton::clicked, this, [this] { ELOFIZETO(QString()); });
+    connect(campaign_, &QPushButton::clicked, this, [this] {
+        desk::ONCLICK_PULT_SETPROCESSEDFLAG(ctx_, ctx_.st.AKTPARTID);
+        grid_->setFocus();
+    });
+    connect(status, &QPushButton::clicked, this, &DeskWindow::STATUSZCSERE);
+    connect(office, &QPushButton::clicked, this, [this] { GRID_TOOPENOFFICE(ctx_, this, grid_); });
+    return rightColumn_;
+}
+
+// Tab_2: the current subscriber from seven angles.
+QTabWidget *DeskWindow::buildTabs()
+{
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Tab_2"));
     sheet_ = new DeskSheetTab(ctx_, tabs_);
@@ -191,54 +235,70 @@ DeskWindow::DeskWindow(Context &ctx, MainWindow *mainWindow, DeskHooks hooks, QW
     tabs_->addTab(faults_, QStringLiteral("Hibajegyek"));
     tabs_->addTab(tickets_, QStringLiteral("ÚJ hibajegyek"));
     tabs_->addTab(documents_, QStringLiteral("Dokumentumok"));
-    outer->addWidget(tabs_, 2, 0);
-    outer->setRowStretch(1, 1);
-    outer->setColumnStretch(0, 1);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (alive() && rowSelected())
+            PULTTAB_CHANGED();
+    });
+    return tabs_;
+}
 
+// "history" refreshes the recently viewed subscribers, "events" the alert picture. They run
+// between the clerk's actions: never while a window or message box is open over the desk, so
+// that a failing connection cannot stack their messages on one already shown.
+void DeskWindow::buildTimers()
+{
     historyTimer_ = new QTimer(this);
     historyTimer_->setObjectName(QStringLiteral("history"));
     historyTimer_->setInterval(7500);
     eventsTimer_ = new QTimer(this);
     eventsTimer_->setObjectName(QStringLiteral("events"));
     eventsTimer_->setInterval(10000);
-    connect(historyTimer_, &QTimer::timeout, this, &DeskWindow::PARTHISTORYNEW);
-    connect(eventsTimer_, &QTimer::timeout, this, &DeskWindow::EVENTS_ALERT);
-
-    // Every change of a search field, the filter or the limit refills the list.
-    for (QLineEdit *e : {sState_, sId_, sName_, sVaros_, sUtca_, sHsz_, sKieg_})
-        connect(e, &QLineEdit::textChanged, this, &DeskWindow::PULTGRID_FILL);
-    connect(filter_, &QComboBox::currentIndexChanged, this, &DeskWindow::PULTGRID_FILL);
-    connect(limit_, &QSpinBox::valueChanged, this, &DeskWindow::PULTGRID_FILL);
-    connect(clear, &QPushButton::clicked, this, &DeskWindow::ONACTION_CLEARTHESEARCHFIELDS);
-    connect(invoiceSearch, &QPushButton::clicked, this, &DeskWindow::SZLASZAMKER);
-    connect(history_, &QComboBox::activated, this, &DeskWindow::ONCHANGE_COMBO_HISTORY);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int prev) {
-        if (!filling_ && row >= 0 && row != prev)
-            PULTGRID_CHANGED();
+    connect(historyTimer_, &QTimer::timeout, this, [this] {
+        if (timersMayRun())
+            PARTHISTORYNEW();
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
-        ELOFIZETO(QString());
-        if (alive())
-            PULTGRID_CHANGED();
+    connect(eventsTimer_, &QTimer::timeout, this, [this] {
+        if (timersMayRun())
+            EVENTS_ALERT();
     });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        if (alive() && rowSelected())
-            PULTTAB_CHANGED();
-    });
-    connect(newSub, &QPushButton::clicked, this, [this] { ELOFIZETO(QStringLiteral("UJ")); });
-    connect(edit, &QPushButton::clicked, this, [this] { ELOFIZETO(QString()); });
-    connect(campaign_, &QPushButton::clicked, this, [this] {
-        desk::ONCLICK_PULT_SETPROCESSEDFLAG(ctx_, ctx_.st.AKTPARTID);
-        grid_->setFocus();
-    });
-    connect(status, &QPushButton::clicked, this, &DeskWindow::STATUSZCSERE);
-    connect(office, &QPushButton::clicked, this,
-            [this] { GRID_TOOPENOFFICE(ctx_, this, grid_); });
 }
 
-DeskWindow::~DeskWindow()
+bool DeskWindow::timersMayRun() const
 {
+    return alive() && !ctx_.repairingConnection && !QApplication::activeModalWidget() &&
+           !QApplication::activePopupWidget();
+}
+
+DeskWindow::~DeskWindow() { releaseLogoutHandler(); }
+
+void DeskWindow::releaseLogoutHandler()
+{
+    if (handlerReleased_)
+        return;
+    handlerReleased_ = true;
     ctx_.onLogout = previousLogout_;
+}
+
+void DeskWindow::endSession()
+{
+    loggedOut_ = true;
+    historyTimer_->stop();
+    eventsTimer_->stop();
+    releaseLogoutHandler();
+    // The logout may come from deep inside a desk action (a statement whose connection was
+    // lost, under its message boxes): the desk closes once that action has returned.
+    QTimer::singleShot(0, this, &DeskWindow::closeWhenIdle);
+}
+
+void DeskWindow::closeWhenIdle()
+{
+    // A window or message box still open runs its own event loop below a desk action; closing
+    // now would delete the desk (and a box parented to it) under that action.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(100, this, &DeskWindow::closeWhenIdle);
+        return;
+    }
+    close();
 }
 
 void DeskWindow::open()
@@ -511,6 +571,8 @@ void DeskWindow::closeEvent(QCloseEvent *e)
     }
     historyTimer_->stop();
     eventsTimer_->stop();
+    // A desk opened after this one takes the logout over from now on.
+    releaseLogoutHandler();
     e->accept();
 }
 

@@ -11,12 +11,14 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace ktv::ui {
 
@@ -85,6 +87,20 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    QHBoxLayout *buildTopRow();
+    QVBoxLayout *buildList();
+    QWidget *buildActionColumn();
+    QTabWidget *buildTabs();
+    void buildTimers();
+    // The timers work only between the clerk's actions (no window or box open, no connection
+    // being mended).
+    bool timersMayRun() const;
+    // The logout ended the session: timers stop and the desk closes once nothing runs on it.
+    void endSession();
+    void closeWhenIdle();
+    // Gives the logout back to whoever had it before this desk, once.
+    void releaseLogoutHandler();
+
     desk::DeskSearch search() const;
     void colourHsz();
     void layoutProportions();
@@ -95,6 +111,7 @@ private:
     DeskHooks hooks_;
     std::function<void()> previousLogout_;
     bool loggedOut_ = false;
+    bool handlerReleased_ = false;
     bool filling_ = false;
     int fills_ = 0;
 

@@ -11,9 +11,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QStatusBar>
-#include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ktv::ui {
@@ -42,6 +41,27 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
     scroll->setWidget(form);
     outer->addWidget(scroll);
 
+    buildFields();
+    buildPickerButtons();
+    outer->addLayout(buildButtonRow());
+    status_ = new QStatusBar(this);
+    status_->setObjectName(QStringLiteral("StatusBar"));
+    status_->setSizeGripEnabled(false);
+    status_->showMessage(QStringLiteral("     ") +
+                         (isNew_ ? QStringLiteral("Új felvitel") : QStringLiteral("Módosítás")));
+    outer->addWidget(status_);
+
+    if (right != 1)
+        save_->hide();
+    if (isNew_)
+        fill(desk::newSubscriberForm(ctx_));
+    fitToScreen(form);
+    nev_->setFocus();
+}
+
+// The fields, one row each, in the order of the record.
+void SubscriberEditor::buildFields()
+{
     kod_ = addField(QStringLiteral("Kód"), "T_Kod", 10, true);
     nev_ = addField(QStringLiteral("Név"), "T_Nev", 40);
     nev_->setToolTip(QStringLiteral("Ügyfél neve 40 hosszan"));
@@ -73,7 +93,8 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
     auto *hint = new QLabel(QStringLiteral("Formátum: 12345678-9-01"), this);
     grid_->addWidget(hint, row_ - 1, 2);
     cegszam_ = addField(QStringLiteral("Cégjegyzék sz."), "T_Cegszam", 15);
-    // The legacy phone field is kept (and saved unchanged) but not shown.
+    // The record's free-text phone field is kept (and saved unchanged) but not shown: phone
+    // numbers are kept on the desk.
     tel_ = new QLineEdit(this);
     tel_->setObjectName(QStringLiteral("T_Tel"));
     tel_->setMaxLength(25);
@@ -99,21 +120,26 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
     szerzdat_ = addField(QStringLiteral("Szerződéskötés"), "T_Szerzdat", 10);
     szerzdat_->setInputMask(QStringLiteral("0000.00.00;_"));
     fizStatus_ = addField(QStringLiteral("Fiz.Státusz (1..5):"), "T_FizStatus", 1);
+}
 
-    auto button = [this](const QString &caption, const char *name) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    // Pickers beside their fields.
-    auto *bTowns = button(QStringLiteral("Települések"), "B_Telepulesek");
-    auto *bStreets = button(QStringLiteral("Utcák"), "B_Utcak");
-    auto *bType = button(QStringLiteral("Típus"), "B_Tipus");
-    auto *bPay = button(QStringLiteral("Fizetési mód"), "B_Fizmod");
-    auto *bDelivery = button(QStringLiteral("Kézbesítési mód"), "B_Kezbesites");
-    auto *bCircular = button(QStringLiteral("Körlevél módok"), "B_Korlevel");
-    auto *bBanks = button(QStringLiteral("Bankok"), "B_Bankok");
+QPushButton *SubscriberEditor::makeButton(const QString &caption, const char *name)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The pickers beside their fields.
+void SubscriberEditor::buildPickerButtons()
+{
+    auto *bTowns = makeButton(QStringLiteral("Települések"), "B_Telepulesek");
+    auto *bStreets = makeButton(QStringLiteral("Utcák"), "B_Utcak");
+    auto *bType = makeButton(QStringLiteral("Típus"), "B_Tipus");
+    auto *bPay = makeButton(QStringLiteral("Fizetési mód"), "B_Fizmod");
+    auto *bDelivery = makeButton(QStringLiteral("Kézbesítési mód"), "B_Kezbesites");
+    auto *bCircular = makeButton(QStringLiteral("Körlevél módok"), "B_Korlevel");
+    auto *bBanks = makeButton(QStringLiteral("Bankok"), "B_Bankok");
     auto besides = [this](QWidget *field, QWidget *b) {
         int idx = grid_->indexOf(field), r, c, rs, cs;
         grid_->getItemPosition(idx, &r, &c, &rs, &cs);
@@ -136,38 +162,30 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
     if (!hooks_.pick)
         for (QPushButton *b : {bTowns, bStreets, bBanks})
             b->setEnabled(false);
+}
 
+// "Mentés" and "Mégsem" under the fields.
+QHBoxLayout *SubscriberEditor::buildButtonRow()
+{
     auto *buttons = new QHBoxLayout;
-    save_ = button(QStringLiteral("Mentés"), "B_Ment");
-    auto *cancel = button(QStringLiteral("Mégsem"), "B_Megsem");
+    save_ = makeButton(QStringLiteral("Mentés"), "B_Ment");
+    auto *cancel = makeButton(QStringLiteral("Mégsem"), "B_Megsem");
     buttons->addStretch();
     buttons->addWidget(save_);
     buttons->addWidget(cancel);
-    outer->addLayout(buttons);
     connect(save_, &QPushButton::clicked, this, [this] { PARTMENT(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the contract date moves on to saving.
     connect(szerzdat_, &QLineEdit::returnPressed, save_, [this] { save_->setFocus(); });
+    return buttons;
+}
 
-    status_ = new QStatusBar(this);
-    status_->setObjectName(QStringLiteral("StatusBar"));
-    status_->setSizeGripEnabled(false);
-    status_->showMessage(QStringLiteral("     ") +
-                         (isNew_ ? QStringLiteral("Új felvitel") : QStringLiteral("Módosítás")));
-    outer->addWidget(status_);
-
-    if (right != 1)
-        save_->hide();
-
-    if (isNew_) {
-        desk::SubscriberForm f = desk::newSubscriberForm(ctx_);
-        fill(f);
-    }
-    // The whole form when the screen is high enough, otherwise as high as the screen.
+// The whole form when the screen is high enough, otherwise as high as the screen.
+void SubscriberEditor::fitToScreen(QWidget *form)
+{
     const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize want = form->sizeHint() + QSize(40, 110);
     resize(std::min(want.width(), avail.width()), std::min(want.height(), avail.height() - 40));
-    nev_->setFocus();
 }
 
 QLineEdit *SubscriberEditor::addField(const QString &label, const char *name, int maxLength,

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,11 @@ public:
     const QString &savedId() const { return savedId_; }
 
 private:
+    void buildFields();
+    void buildPickerButtons();
+    QHBoxLayout *buildButtonRow();
+    void fitToScreen(QWidget *form);
+    QPushButton *makeButton(const QString &caption, const char *name);
     QLineEdit *addField(const QString &label, const char *name, int maxLength,
                         bool readOnly = false);
     void setKey(QLineEdit *e, qint64 id, const QString &text);

@@ -1,6 +1,7 @@
 #include "ui/masterdata/bundle_window.h"
 
 #include "core/text_conv.h"
+#include "ui/core/grid_tools.h"
 #include "ui/print/print_preview.h"
 
 #include <QCloseEvent>
@@ -46,20 +47,6 @@ bool &printerKnown()
     return known;
 }
 
-QTableWidget *makeGrid(QWidget *parent, const char *name, const QStringList &titles,
-                       const QList<int> &widths)
-{
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(titles);
-    for (int i = 0; i < widths.size(); ++i)
-        g->setColumnWidth(i, widths[i]);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 QTableWidgetItem *fixed(const QString &text)
 {
     auto *i = new QTableWidgetItem(text);
@@ -78,10 +65,11 @@ BundleWindow::BundleWindow(Context &ctx, const QString &productId, const QString
     setModal(true);
     resize(1000, 560);
 
-    recipe_ = makeGrid(this, "Grid_Recept",
-                       {QStringLiteral("Id"), QStringLiteral("Név"), QStringLiteral("Ft"),
-                        QStringLiteral("Akciós"), QStringLiteral("Duo"), QStringLiteral("Trio")},
-                       {50, 220, 90, 60, 60, 60});
+    recipe_ =
+        makeListGrid(this, "Grid_Recept",
+                     {QStringLiteral("Id"), QStringLiteral("Név"), QStringLiteral("Ft"),
+                      QStringLiteral("Akciós"), QStringLiteral("Duo"), QStringLiteral("Trio")},
+                     {50, 220, 90, 60, 60, 60}, {.editable = true, .rowHeight = 0});
     recipe_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     auto *delegate = new DiscountDelegate(recipe_);
     for (int c = 3; c <= 5; ++c)
@@ -89,10 +77,9 @@ BundleWindow::BundleWindow(Context &ctx, const QString &productId, const QString
     for (const BundleLine &l : readBundle(ctx, productId_))
         appendLine(l);
 
-    products_ = makeGrid(this, "Grid_Cikk",
-                         {QStringLiteral("Id"), QStringLiteral("Név"), QStringLiteral("Ft")},
-                         {50, 250, 90});
-    products_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    products_ = makeListGrid(this, "Grid_Cikk",
+                             {QStringLiteral("Id"), QStringLiteral("Név"), QStringLiteral("Ft")},
+                             {50, 250, 90}, {.rowHeight = 0});
     connect(products_, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { addProduct(row); });
 

@@ -51,65 +51,84 @@ MasterForm::MasterForm(Context &ctx, const MasterEditorSpec &spec, const QString
     idField_->setReadOnly(true);
     idField_->setMaximumWidth(100);
     form->addRow(spec.idLabel, idField_);
+    for (const FormField &f : spec.fields)
+        addFieldRow(form, f);
 
-    for (const FormField &f : spec.fields) {
-        QWidget *control = nullptr;
-        switch (f.kind) {
-        case FieldKind::Text:
-        case FieldKind::Number:
-        case FieldKind::ReadOnly: {
-            auto *e = new QLineEdit(this);
-            if (f.maxLength > 0)
-                e->setMaxLength(f.maxLength);
-            QString pattern = f.pattern;
-            if (f.kind == FieldKind::Number)
-                pattern = QStringLiteral("-?\\d*([.,]\\d*)?");
-            if (!pattern.isEmpty())
-                e->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(pattern), e));
-            e->setReadOnly(f.kind == FieldKind::ReadOnly);
-            control = e;
-            break;
-        }
-        case FieldKind::Choice: {
-            auto *c = new QComboBox(this);
-            if (f.items)
-                c->addItems(f.items(ctx));
-            control = c;
-            break;
-        }
-        case FieldKind::Check:
-            control = new QCheckBox(f.label, this);
-            break;
-        case FieldKind::ListPick:
-        case FieldKind::Lookup: {
-            auto *e = new QLineEdit(this);
-            e->setReadOnly(true);
-            control = e;
-            break;
-        }
-        }
-        control->setObjectName(f.name);
-        controls_.insert(f.name, control);
-        if (f.kind == FieldKind::ListPick || f.kind == FieldKind::Lookup) {
-            auto *row = new QHBoxLayout;
-            row->addWidget(control);
-            auto *b = new QPushButton(f.button, this);
-            b->setObjectName(QStringLiteral("Button_") + f.name);
-            b->setAutoDefault(false);
-            connect(b, &QPushButton::clicked, this, [this, n = f.name] { chooseFor(n); });
-            row->addWidget(b);
-            form->addRow(f.label, row);
-        } else if (f.kind == FieldKind::Check) {
-            form->addRow(QString(), control);
-        } else {
-            form->addRow(f.label, control);
-        }
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buildButtonRow());
+
+    if (isNew()) {
+        setValues(newForm(ctx, spec));
+    } else {
+        idField_->setText(id_);
+        setValues(loadForm(ctx, spec, id_));
     }
+}
 
+// The control of one field, by its kind.
+QWidget *MasterForm::makeControl(const FormField &f)
+{
+    switch (f.kind) {
+    case FieldKind::Text:
+    case FieldKind::Number:
+    case FieldKind::ReadOnly: {
+        auto *e = new QLineEdit(this);
+        if (f.maxLength > 0)
+            e->setMaxLength(f.maxLength);
+        QString pattern = f.pattern;
+        if (f.kind == FieldKind::Number)
+            pattern = QStringLiteral("-?\\d*([.,]\\d*)?");
+        if (!pattern.isEmpty())
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+        e->setReadOnly(f.kind == FieldKind::ReadOnly);
+        return e;
+    }
+    case FieldKind::Choice: {
+        auto *c = new QComboBox(this);
+        if (f.items)
+            c->addItems(f.items(ctx_));
+        return c;
+    }
+    case FieldKind::Check:
+        return new QCheckBox(f.label, this);
+    case FieldKind::ListPick:
+    case FieldKind::Lookup: {
+        auto *e = new QLineEdit(this);
+        e->setReadOnly(true);
+        return e;
+    }
+    }
+    return new QLineEdit(this);
+}
+
+// The field's row: label and control, with the choosing button beside list and lookup fields.
+void MasterForm::addFieldRow(QFormLayout *form, const FormField &f)
+{
+    QWidget *control = makeControl(f);
+    control->setObjectName(f.name);
+    controls_.insert(f.name, control);
+    if (f.kind == FieldKind::ListPick || f.kind == FieldKind::Lookup) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(control);
+        auto *b = new QPushButton(f.button, this);
+        b->setObjectName(QStringLiteral("Button_") + f.name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, n = f.name] { chooseFor(n); });
+        row->addWidget(b);
+        form->addRow(f.label, row);
+    } else if (f.kind == FieldKind::Check) {
+        form->addRow(QString(), control);
+    } else {
+        form->addRow(f.label, control);
+    }
+}
+
+QHBoxLayout *MasterForm::buildButtonRow()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *ok = new QPushButton(spec.okText, this);
+    auto *ok = new QPushButton(spec_.okText, this);
     ok->setObjectName(QStringLiteral("ButtonOk"));
     ok->setAutoDefault(false);
     auto *cancel = new QPushButton(QStringLiteral("Mégsem"), this);
@@ -119,17 +138,7 @@ MasterForm::MasterForm(Context &ctx, const MasterEditorSpec &spec, const QString
     buttons->addWidget(cancel);
     connect(ok, &QPushButton::clicked, this, &MasterForm::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addLayout(buttons);
-
-    if (isNew()) {
-        setValues(newForm(ctx, spec));
-    } else {
-        idField_->setText(id_);
-        setValues(loadForm(ctx, spec, id_));
-    }
+    return buttons;
 }
 
 void MasterForm::setValues(const FormValues &v)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QHash>
 
+class QFormLayout;
+class QHBoxLayout;
 class QLineEdit;
 
 namespace ktv::ui {
@@ -34,6 +36,10 @@ Q_SIGNALS:
     void saved(const masterdata::SaveResult &result, bool isNew);
 
 private:
+    QWidget *makeControl(const masterdata::FormField &f);
+    void addFieldRow(QFormLayout *form, const masterdata::FormField &f);
+    QHBoxLayout *buildButtonRow();
+
     Context &ctx_;
     masterdata::MasterEditorSpec spec_;
     QString mode_;
