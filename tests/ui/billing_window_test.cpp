@@ -238,7 +238,7 @@ TEST(BillingWindow, CorrectionInvoicesAndMassCredit) {
     EXPECT_EQ(f.env.dialogs.messages().last(),
               "2 darab jóváíró számla készült. Hibásan megadott (nem létező) számlaszámok: 1 "
               "darab.");
-    EXPECT_EQ(DeskFixture::find<QProgressBar>(&w, "ProgressBar")->value(), 0); // reset after
+    EXPECT_EQ(DeskFixture::find<QProgressBar>(&w, "ProgressBar")->value(), 100);
     ui::PrintStatusTab *p = w.printTab();
     EXPECT_EQ(DeskFixture::column(DeskFixture::find<QTableWidget>(p, "Grid_prn_src"), 3),
               QStringList({"JÓVÁÍRTAK", "CSOP.SZLA.JAV.", "=====", "Össz.:"}));

@@ -344,6 +344,7 @@ void BillingRunWindow::GRID_FILL_CITIESSELECTED() {
                {true, true, false, false, true});
     }
     addTotals(pending_, 2, {-1, -1, -1, -1, subs});
+    pending_->resizeColumnsToContents();
 }
 
 void BillingRunWindow::GRID_FILL_CITIESFINISH() {
@@ -368,6 +369,7 @@ void BillingRunWindow::GRID_FILL_CITIESFINISH() {
                 finished_->item(r, c)->setBackground(QColor(255, 190, 190));
     }
     addTotals(finished_, 1, {-1, -1, -1, subs, invoices, errors});
+    finished_->resizeColumnsToContents();
 }
 
 void BillingRunWindow::pickTown(int row) {
@@ -402,8 +404,9 @@ void BillingRunWindow::setBusy(bool busy) {
     busy_ = busy;
     for (QPushButton *b : {allTowns_, run_, correction_, credit_})
         b->setEnabled(!busy);
-    if (!busy) {
+    if (busy) { // a new run starts from zero; a finished one keeps its bars
         progressText_->clear();
+        townBar_->setValue(0);
         bar_->setValue(0);
     }
 }
