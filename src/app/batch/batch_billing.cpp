@@ -141,8 +141,16 @@ int billingRun(Env &env) {
         return 1;
     }
     QList<qint64> ids;
+    QSet<qint64> waiting;
     for (const billing::BatchRow &b : *pending)
-        if (chosen.isEmpty() || chosen.contains(b.cityId)) ids << b.id;
+        if (chosen.isEmpty() || chosen.contains(b.cityId)) {
+            ids << b.id;
+            waiting.insert(b.cityId);
+        }
+    for (qint64 id : chosen)
+        if (!waiting.contains(id))
+            std::fprintf(stderr, "billing-run: town %lld has no pending batch for %d.%02d\n",
+                         static_cast<long long>(id), year, month);
 
     ProgressLine line;
     o.progress = [&line](const billing::RunProgress &pr) { line.show(pr); };
