@@ -1,5 +1,6 @@
 // Menu operations of the subsystems. Each subsystem adds the registration of its windows
 // here when it lands; unregistered items stay disabled in the menu.
+#include "ui/billing/billing_operations.h"
 #include "ui/core/login_window.h"
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
@@ -23,6 +24,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerMasterDataOperations(w);
     registerLoginOperations(w);
     registerDeskOperations(w);
+    registerBillingOperations(w);
     registerTelephoneOperations(w);
     registerDigitalOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
