@@ -61,6 +61,7 @@ static QList<Command> commands()
     addUserCommands(out);
     addPrintCommands(out);
     addMiddlewareCommands(out);
+    addBillingCommands(out);
     addTelephoneCommands(out);
     addBankFileCommands(out);
     addBankImportCommands(out);

@@ -56,6 +56,14 @@ struct DeskHooks {
     // TELSZLARESZLETEZ: the itemised bill of the selected "P" line.
     std::function<void(Context &, QWidget *parent, const QString &treeLine)> itemisedBill;
 
+    // BOXFEL: the device window, mode "UJ" or a device id ("B" line). Modal; true when saved.
+    std::function<bool(Context &, QWidget *parent, const QString &mode, bool subscriberSelected)>
+        boxEditor;
+    // BOXTOROL on the selected service-tree line; true when the device was taken away.
+    std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteBox;
+    // DIGIPANEL: the "Digi-Fész" panel of the current subscriber.
+    std::function<void(Context &, QWidget *parent, bool subscriberSelected)> digiPanel;
+
     // The account tab's buttons; each acts on AKTPARTID and the tab's selection, and the tab
     // refreshes its lists (FOLYOSZLA) afterwards.
     AccountAction newInvoice;    // "Új Számla" (UJSZAMLA)
