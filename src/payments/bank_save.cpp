@@ -314,7 +314,7 @@ private:
         QSet<qint64> subs;
         for (int idx : which)
             subs.insert(todo.at(idx).subId);
-        if (!tx.ok() || !refreshLedgerStates(ctx_, subs)) return false;
+        if (!tx.ok() || !refreshLedgerStates(ctx_, subs, true)) return false;
         Result ids = SQL(ctx_, QStringLiteral("SELECT id, biz FROM invoices WHERE jel = 'B' AND "
                                               "biz IN (%1) ORDER BY id")
                                    .arg(bizList.join(QLatin1Char(','))));

@@ -11,7 +11,8 @@ namespace ktv::payments {
 
 // Sends the INSERT with the per-row upkeep switched off for it alone.
 Result insertLedgerRows(Context &ctx, const QString &insert);
-// What P_ledger_changed does for one subscriber, for all of them.
-bool refreshLedgerStates(Context &ctx, const QSet<qint64> &subIds);
+// What P_ledger_changed does for one subscriber, for all of them. When the new rows only raise
+// the balances (payments), an overpaid subscriber stays overpaid and is left alone.
+bool refreshLedgerStates(Context &ctx, const QSet<qint64> &subIds, bool balancesRose = false);
 
 } // namespace ktv::payments

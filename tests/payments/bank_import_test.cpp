@@ -166,6 +166,10 @@ TEST(BankImport, EveryChannelIsListedImportedMatchedPostedAndArchived) {
                                 "4711|2024.03.15|3000|OTP|OTP|506|1| ",
                                 "12345|2024.03.13|7000|UGIRO OTP|UGROTP|507|1| "}));
     EXPECT_EQ(f.scalar("SELECT Ertek FROM rendszer WHERE Azonositonev = 'BizSzam'"), "507");
+    // The subscribers' debt states follow their new balances.
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM subs WHERE ft_status <> F_ft_status(F_egyenleg(id))"),
+              0);
+    EXPECT_EQ(f.scalar("SELECT ft_status FROM subs WHERE id = 4711"), "tulfizet");
 
     // The deposit rows name their payments; identified rows were posted by "auto".
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM bank_deposits d JOIN invoices i ON i.id = "
