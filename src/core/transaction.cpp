@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 
 namespace ktv {
 
@@ -117,6 +118,48 @@ bool isRetryableTransactionError(unsigned code)
     return code == 1213 /* deadlock, Galera conflict */ || code == 1205 /* lock wait */;
 }
 
+namespace {
+
+// Reads on a cluster node see what the other nodes committed only once the node has applied
+// it. The look after a lost COMMIT (often on another node, after a fail-over) waits for that:
+// a node that has not applied the unit yet would answer "not written", and the unit would be
+// written twice. A server outside a cluster ignores the setting.
+class CausalReads {
+public:
+    explicit CausalReads(Context &ctx) : ctx_(ctx)
+    {
+        // The connection went with the COMMIT: this opens it again (on the next node).
+        SQL(ctx_, QStringLiteral("SELECT 1"));
+        if (!ctx_.OSERVER || !ctx_.OSERVER->isOpen())
+            return;
+        Result was = ctx_.OSERVER->query(QStringLiteral("SELECT @@SESSION.wsrep_sync_wait"));
+        if (was.error() || was.rowCount() != 1)
+            return;
+        previous_ = was.row(1).value(1).integer();
+        on_ = !ctx_.OSERVER->query(QStringLiteral("SET SESSION wsrep_sync_wait = 1")).error();
+    }
+    ~CausalReads()
+    {
+        if (on_ && ctx_.OSERVER && ctx_.OSERVER->isOpen())
+            ctx_.OSERVER->query(QStringLiteral("SET SESSION wsrep_sync_wait = ") +
+                                QString::number(previous_));
+    }
+    CausalReads(const CausalReads &) = delete;
+    CausalReads &operator=(const CausalReads &) = delete;
+
+private:
+    Context &ctx_;
+    bool on_ = false;
+    qint64 previous_ = 0;
+};
+
+} // namespace
+
+int retryPauseCeiling(int attempt)
+{
+    return std::min(1000, 10 << std::clamp(attempt - 1, 0, 7));
+}
+
 UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body,
                     const UnitOptions &options)
 {
@@ -150,7 +193,12 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
             if (commitTried) {
                 if (!options.wasWritten)
                     return out;
-                const bool written = options.wasWritten();
+                bool written = false;
+                {
+                    CausalReads causal(ctx);
+                    written = options.wasWritten();
+                }
+                fprintf(stderr, "DEBUGI21 wasWritten=%d\n", int(written));
                 if (ctx.st.LSQLERROR)
                     return out;
                 if (written) {
@@ -158,15 +206,16 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
                     return out;
                 }
             }
+            fprintf(stderr, "DEBUGI21 lost code=%u commitTried=%d\n", out.errorCode, int(commitTried));
             if (++lostConnections > 3)
                 return out;
             continue; // the next BEGIN reconnects through the ordinary path
         }
         if (!isRetryableTransactionError(out.errorCode))
             return out;
-        // Growing random pause: colliding writers (two offices on one counter) spread out.
-        const int ceiling = std::min(200, 5 * attempt * attempt);
-        QThread::msleep(QRandomGenerator::global()->bounded(ceiling + 1));
+        // Growing random pause: colliding writers (two offices on one counter, a cluster's
+        // conflicting commits) spread out instead of meeting again at once.
+        QThread::msleep(QRandomGenerator::global()->bounded(retryPauseCeiling(attempt) + 1));
     }
     return out;
 }

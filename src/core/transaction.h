@@ -66,7 +66,9 @@ private:
 bool isRetryableTransactionError(unsigned code);
 
 struct UnitOptions {
-    int maxAttempts = 20;
+    // On a cluster two offices writing at once (numbers from one counter) make the later
+    // commit fail with a conflict now and then; a unit is repeated up to this many times.
+    int maxAttempts = 30;
     // After a COMMIT whose connection was lost the unit may or may not have been written.
     // When set, this is asked (on a fresh connection) whether it was; true counts as done.
     std::function<bool()> wasWritten;
@@ -79,10 +81,16 @@ struct UnitOutcome {
     QString errorText;
 };
 
+// The longest random pause, in milliseconds, before attempt `attempt` + 1 of a unit: 10 ms
+// after the first failure, doubling to at most 1 s.
+int retryPauseCeiling(int attempt);
+
 // Runs body inside a Transaction and commits it. body returns false to abandon the unit (it
 // is rolled back and not repeated). A unit that fails with a deadlock or lock-wait time-out is
 // rolled back and run again after a growing random pause, up to maxAttempts times; the body
 // must therefore read what it needs inside the unit and keep no state from a failed attempt.
+// After a COMMIT that lost its connection, wasWritten is asked on the connection opened anew
+// (another node of a cluster, with reads that wait until it has applied every commit).
 UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body,
                     const UnitOptions &options = {});
 

@@ -48,6 +48,17 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
     const QString lit = sqlStr(biz);
     const QString remark = sqlStr(biz + QStringLiteral(" sz. számla jóváírása"));
     QString result;
+    UnitOptions uo;
+    // After a COMMIT that lost its connection: the credit note is there when its number
+    // carries a credit-note header.
+    uo.wasWritten = [&] {
+        if (result.isEmpty() || result == QLatin1String("0"))
+            return result == QLatin1String("0"); // nothing was to be written
+        Result r = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoiceheaders WHERE jel = 'S' "
+                                           "AND tipus = 'JOVAIR' AND bizszam = ") +
+                                sqlInt(result.toLongLong()));
+        return r.row(1).value(1).integer() > 0;
+    };
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
         result.clear();
         Result lines = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE jel = 'S' AND "
@@ -86,7 +97,7 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
                                QStringLiteral("jel = 'S' AND bizszam = ") + lit));
         result = num;
         return tx.ok();
-    });
+    }, uo);
     if (outcome)
         *outcome = done;
     if (!done.ok) {
