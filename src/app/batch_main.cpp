@@ -64,6 +64,7 @@ static QList<Command> commands()
     addBillingCommands(out);
     addTelephoneCommands(out);
     addBankFileCommands(out);
+    addInvoiceCommands(out);
     return out;
 }
 

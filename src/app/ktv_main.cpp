@@ -1,4 +1,5 @@
 #include "runtime_dir.h"
+#include "billing/monthly_pdf_command.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/startup.h"
@@ -21,7 +22,7 @@ int main(int argc, char **argv)
         ktv::ConsoleDialogs dialogs;
         ktv::Context ctx(dialogs, workDir);
         ktv::startProgram(ctx, first);
-        return 0;
+        return ktv::billing::createMonthlyPdfProgram(ctx, app.arguments().mid(2));
     }
     QApplication app(argc, argv);
     ktv::ui::QtDialogs dialogs(QStringLiteral("Nuvra Selvio 3.8"));

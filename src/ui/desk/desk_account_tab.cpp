@@ -130,6 +130,8 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         {all.at(0), &hooks_.newPayment},   {all.at(1), &hooks_.printReceipt},
         {all.at(2), &hooks_.toggleReceipt}, {all.at(3), &hooks_.creditInvoice},
         {all.at(4), &hooks_.newInvoice},   {all.at(5), &hooks_.cancelInvoice},
+        {all.at(6), &hooks_.printInvoice}, {all.at(7), &hooks_.viewInvoice},
+        {all.at(8), &hooks_.pdfInvoice},   {all.at(9), &hooks_.cheque},
         {all.at(10), &hooks_.balanceNotice}};
     for (const auto &[button, action] : wired) {
         if (!*action)
@@ -141,6 +143,9 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
     if (hooks_.openPayment)
         connect(payments_, &QTableWidget::cellDoubleClicked, this,
                 [this] { run(hooks_.openPayment, false); });
+    if (hooks_.viewInvoice)
+        connect(invoices_, &QTableWidget::cellDoubleClicked, this,
+                [this] { run(hooks_.viewInvoice, false); });
 }
 
 AccountSelection DeskAccountTab::selection() const
@@ -155,6 +160,8 @@ AccountSelection DeskAccountTab::selection() const
     };
     s.paymentBiz = cell(payments_, 1);
     s.invoiceBiz = cell(invoices_, 1);
+    s.invoicePrinted = cell(invoices_, 3);
+    s.invoiceCheque = cell(invoices_, 5);
     s.archive = archive_->isChecked();
     return s;
 }
