@@ -19,6 +19,7 @@ InvoicePrintDialog::InvoicePrintDialog(Context &ctx, QString number, const QStri
 {
     setObjectName(QStringLiteral("EgySzlaNyomNew"));
     setWindowTitle(QStringLiteral("Számla nyomtatása"));
+    setMinimumWidth(380);
     auto *lay = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     lay->addLayout(form);

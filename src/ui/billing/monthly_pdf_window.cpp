@@ -19,6 +19,7 @@ MonthlyPdfWindow::MonthlyPdfWindow(Context &ctx, QWidget *parent, const QDate &t
 {
     setObjectName(QStringLiteral("CreateMonthlyPdf"));
     setWindowTitle(QStringLiteral("Számlák archiválása PDF fileok-ba"));
+    setMinimumWidth(360);
     auto *lay = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     lay->addLayout(form);
