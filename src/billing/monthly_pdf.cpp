@@ -141,9 +141,8 @@ std::optional<QList<MonthlyTown>> monthlyTowns(Context &ctx, int year, int month
         const QString town = row.value(1).toString();
         if (towns.isEmpty() || towns.last().town != town)
             towns.append(MonthlyTown{town, {}});
-        const QString biz = row.value(2).toString();
-        if (!towns.last().numbers.contains(biz))
-            towns.last().numbers << biz;
+        // UNION already made each (town, number) pair distinct.
+        towns.last().numbers << row.value(2).toString();
     }
     for (MonthlyTown &t : towns)
         std::sort(t.numbers.begin(), t.numbers.end(), [](const QString &a, const QString &b) {
