@@ -65,6 +65,7 @@ static QList<Command> commands()
     addTelephoneCommands(out);
     addBankFileCommands(out);
     addInvoiceCommands(out);
+    addBankImportCommands(out);
     return out;
 }
 

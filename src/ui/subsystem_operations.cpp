@@ -8,7 +8,9 @@
 #include "ui/billing/nav_window.h"
 #include "ui/desk/desk_window.h"
 #include "ui/digitaltv/digital_operations.h"
+#include "ui/directdebit/bank_ki_window.h"
 #include "ui/directdebit/ugiro_window.h"
+#include "ui/payments/bank_deposit_window.h"
 #include "ui/masterdata/masterdata_operations.h"
 #include "ui/telephone/telephone_operations.h"
 
@@ -30,6 +32,13 @@ void registerSubsystemOperations(MainWindow &w)
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
+    w.registerOperation(QStringLiteral("CSOPBEFIZNEW"), [&w] {
+        CSOPBEFIZNEW(w.context(), &w, QString(), [&w] {
+            if (DeskWindow *d = deskOf(w); d && d->rowSelected())
+                d->PULTTAB_CHANGED();
+        });
+    });
+    w.registerOperation(QStringLiteral("UGIROUGYFEL"), [&w] { UGIROUGYFEL(w.context(), &w); });
 }
 
 } // namespace ktv::ui

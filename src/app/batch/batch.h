@@ -60,5 +60,6 @@ void addBillingCommands(QList<Command> &out);
 void addTelephoneCommands(QList<Command> &out);
 void addBankFileCommands(QList<Command> &out);
 void addInvoiceCommands(QList<Command> &out);
+void addBankImportCommands(QList<Command> &out);
 
 } // namespace ktv::batch

@@ -6,6 +6,7 @@
 #include "payments/receipt_storno.h"
 #include "ui/billing/invoice_print_dialog.h"
 #include "ui/billing/new_invoice_window.h"
+#include "ui/payments/bank_deposit_window.h"
 #include "ui/payments/account_printing.h"
 #include "ui/payments/payment_window.h"
 
@@ -47,6 +48,16 @@ void setAccountHooks(DeskHooks &h)
         billing::CREATEPDFINVOICE(ctx, s.invoiceBiz, s.invoicePrinted);
     };
     h.cheque = [](Context &ctx, QWidget *parent, const AccountSelection &) { ECSEKK(ctx, parent); };
+    // ONCLICK_CSOPBEFIZNEW: the bank deposit window in parked-deposit mode; the button stays
+    // disabled while it is open.
+    h.parkedDeposits = [](Context &ctx, QWidget *parent, const AccountSelection &) {
+        QWidget *button = parent->findChild<QWidget *>(QStringLiteral("Button_CsopBefizNew"));
+        if (button)
+            button->setEnabled(false);
+        CSOPBEFIZNEW(ctx, parent, ctx.st.AKTPARTID);
+        if (button)
+            button->setEnabled(true);
+    };
 }
 
 } // namespace ktv::ui

@@ -115,7 +115,7 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         mk(QStringLiteral("Csekk nyomtatás"), "Button_CsekkNyomtatas"),
         mk(QStringLiteral("Egyenleg közlő"), "Button_EgyenlegKozlo"),
         mk(QStringLiteral("Fizetési felszólítás"), "Button_FizFelszolitas"),
-        mk(QStringLiteral("Befiz. keresés"), "Button_BefizKereses"),
+        mk(QStringLiteral("Befiz. keresés"), "Button_CsopBefizNew"),
         mk(QStringLiteral("Hátralékos"), "Button_Hatralekos")};
     for (int i = 0; i < all.size(); ++i)
         buttons->addWidget(all.at(i), i / 2, i % 2);
@@ -132,7 +132,7 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         {all.at(4), &hooks_.newInvoice},   {all.at(5), &hooks_.cancelInvoice},
         {all.at(6), &hooks_.printInvoice}, {all.at(7), &hooks_.viewInvoice},
         {all.at(8), &hooks_.pdfInvoice},   {all.at(9), &hooks_.cheque},
-        {all.at(10), &hooks_.balanceNotice}};
+        {all.at(10), &hooks_.balanceNotice}, {all.at(12), &hooks_.parkedDeposits}};
     for (const auto &[button, action] : wired) {
         if (!*action)
             continue;

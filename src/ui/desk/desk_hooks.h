@@ -80,6 +80,7 @@ struct DeskHooks {
     AccountAction viewInvoice;   // "Számlát néz", double-click on the invoice list
     AccountAction pdfInvoice;    // "Mentés PDF-be" (CREATEPDFINVOICE)
     AccountAction cheque;        // "Csekk nyomtatás" (ECSEKK)
+    AccountAction parkedDeposits; // "Befiz. keresés" (CSOPBEFIZNEW for the subscriber)
 };
 
 // The hooks available in this build: the master-data pickers, the service-location form, the
