@@ -3,9 +3,9 @@
 // archive is written into a fresh working folder and timed. The last line is the throughput.
 //   bench_monthly_pdf --host H --port P --user U --database D [--workers N] [--workdir DIR]
 // The password comes from KTV_DB_PASSWORD.
+#include "billing/monthly_pdf.h"
 #include "billing/billing_batches.h"
 #include "billing/billing_run.h"
-#include "billing/monthly_pdf.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/sql.h"
@@ -60,7 +60,8 @@ int main(int argc, char **argv) {
     p.periodText = billing::SETVIDOSZAK(today.month());
     QElapsedTimer t;
     t.start();
-    if (billing::pickAllTowns(ctx, today.year(), today.month()) < 0) fail("the towns cannot be picked");
+    if (billing::pickAllTowns(ctx, today.year(), today.month()) < 0)
+        fail("the towns cannot be picked");
     const auto pending = billing::pendingBatches(ctx, today.year(), today.month());
     if (!pending) fail("the batches cannot be read");
     QList<qint64> ids;
@@ -75,9 +76,11 @@ int main(int argc, char **argv) {
     if (opt.contains(QStringLiteral("workers")))
         o.workers = opt.value(QStringLiteral("workers")).toInt();
     t.restart();
-    const billing::MonthlyPdfResult r = billing::writeMonthlyPdf(ctx, today.year(), today.month(), o);
+    const billing::MonthlyPdfResult r =
+        billing::writeMonthlyPdf(ctx, today.year(), today.month(), o);
     const double seconds = double(t.nsecsElapsed()) / 1e9;
-    if (!r.ok || r.written == 0) fail(r.error.isEmpty() ? "a town failed" : r.error.toUtf8().constData());
+    if (!r.ok || r.written == 0)
+        fail(r.error.isEmpty() ? "a town failed" : r.error.toUtf8().constData());
     qint64 bytes = 0;
     QDirIterator files(billing::monthlyPdfFolder(ctx, today.year(), today.month()),
                        {QStringLiteral("*.pdf")}, QDir::Files);

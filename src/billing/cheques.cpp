@@ -19,15 +19,13 @@ namespace {
 constexpr double kBarNarrow = 0.24;
 constexpr double kBarHeight = 7.0;
 
-QString due(const ChequeData &c, const ChequeForms &f)
-{
+QString due(const ChequeData &c, const ChequeForms &f) {
     return c.dueDate.isEmpty() ? dottedDate(f.today.addDays(8)) : c.dueDate;
 }
 
 } // namespace
 
-ChequeForms chequeForms(Context &ctx, const QDate &today)
-{
+ChequeForms chequeForms(Context &ctx, const QDate &today) {
     ChequeForms f;
     f.company = ctx.st.CEGTOMB;
     f.chequePicture = ctx.path(QStringLiteral("csekk.jpg"));
@@ -36,13 +34,11 @@ ChequeForms chequeForms(Context &ctx, const QDate &today)
     return f;
 }
 
-void drawIdBarcode(print::PageJob &job, double x, double y, const QString &subId)
-{
+void drawIdBarcode(print::PageJob &job, double x, double y, const QString &subId) {
     job.barcode39(x, y, payments::idMark(subId), kBarHeight, kBarNarrow, true);
 }
 
-void CSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForms &f)
-{
+void CSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForms &f) {
     const QString amount = QString::number(c.amount);
     const Font bold9 = Font::arial(9, true);
     const Font bold8 = Font::arial(8, true);
@@ -74,8 +70,7 @@ void CSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForms &f)
     job.text(8, 276, f.company.value(1), plain8);
 }
 
-void POSTAICSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForms &f)
-{
+void POSTAICSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForms &f) {
     const QString payer = (c.payer.name + QLatin1Char(' ') + c.payer.name2).toUpper();
     const QString postcode = c.payer.addressLine1.left(4);
     const QString town = c.payer.addressLine1.mid(5).toUpper();
@@ -85,15 +80,13 @@ void POSTAICSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForm
     const QString id = payments::idMark(c.payer.subId);
 
     // Printed pages go onto the pre-printed yellow forms; the preview shows the form.
-    if (c.mode != 0 && c.mode != 1)
-        job.picture(f.yellowSample, 0, 191, 210, 108);
+    if (c.mode != 0 && c.mode != 1) job.picture(f.yellowSample, 0, 191, 210, 108);
     const Font big = Font::arial(12);
     const Font bold7 = Font::arial(7, true);
     const Font bold8 = Font::arial(8, true);
     const Font bold9 = Font::arial(9, true);
     const Font plain8 = Font::arial(8);
-    const QString stars = QStringLiteral("***") + QString::number(c.amount) +
-                          QStringLiteral("***");
+    const QString stars = QStringLiteral("***") + QString::number(c.amount) + QStringLiteral("***");
     job.text(4, 200.4, stars, big);
     job.text(69, 200.4, stars, big);
     for (double x : {6.0, 71.0}) {
@@ -116,12 +109,10 @@ void POSTAICSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForm
 }
 
 std::optional<print::PageJob> chequeJob(Context &ctx, const QString &subId, qint64 amount,
-                                        const QDate &today)
-{
+                                        const QDate &today) {
     const std::optional<payments::CustomerBlock> customer = payments::customerBlock(ctx, subId);
     const auto payers = loadPayers(ctx, {subId});
-    if (!customer || !payers)
-        return std::nullopt;
+    if (!customer || !payers) return std::nullopt;
     print::PageJob job(QStringLiteral("CSEKK"));
     job.newPage();
     payments::Letterhead head;
@@ -131,21 +122,18 @@ std::optional<print::PageJob> chequeJob(Context &ctx, const QString &subId, qint
     payments::CEGFEJLEC(job, head, *customer);
     ChequeData c;
     c.payer = payers->value(subId.trimmed());
-    if (c.payer.subId.isEmpty())
-        c.payer.subId = subId.trimmed();
+    if (c.payer.subId.isEmpty()) c.payer.subId = subId.trimmed();
     c.amount = amount;
     c.dueDate = dottedDate(today.addDays(8));
     CSEKKNYOMT(job, c, chequeForms(ctx, today));
     return job;
 }
 
-qint64 typedAmount(const QString &text)
-{
+qint64 typedAmount(const QString &text) {
     const QString t = text.trimmed();
     QString number;
     int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        number += t[i++];
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) number += t[i++];
     bool point = false;
     for (; i < t.size(); ++i) {
         const QChar ch = t[i];

@@ -12,14 +12,12 @@
 
 namespace ktv::billing {
 
-QStringList deskPrintChoices()
-{
+QStringList deskPrintChoices() {
     return {QStringLiteral("CSAK számla csekk nélkül"), QStringLiteral("Számla TAKSZÖV csekk-kel"),
             QStringLiteral("Számla Postai csekk-kel")};
 }
 
-QString chequeTypeOfChoice(int index)
-{
+QString chequeTypeOfChoice(int index) {
     switch (index) {
     case 1:
         return kTakszovCsekk;
@@ -30,25 +28,20 @@ QString chequeTypeOfChoice(int index)
     }
 }
 
-int defaultPrintChoice(const QString &chequeColumn)
-{
+int defaultPrintChoice(const QString &chequeColumn) {
     const QString c = chequeColumn.trimmed();
-    if (c == QLatin1String("Csekk"))
-        return 1;
-    if (c == QStringLiteral("Sárga csekk"))
-        return 2;
+    if (c == QLatin1String("Csekk")) return 1;
+    if (c == QStringLiteral("Sárga csekk")) return 2;
     return 0;
 }
 
-QString previewChequeType(const QString &chequeColumn)
-{
+QString previewChequeType(const QString &chequeColumn) {
     return chequeColumn.trimmed() == QStringLiteral("Sárga csekk") ? kSargaCsekk : kTakszovCsekk;
 }
 
 namespace {
 
-std::optional<InvoiceDoc> readOrSay(Context &ctx, const QString &number)
-{
+std::optional<InvoiceDoc> readOrSay(Context &ctx, const QString &number) {
     std::optional<InvoiceDoc> doc = loadInvoice(ctx, number);
     if (!doc)
         ctx.dialogs().stop(QStringLiteral("A számla nem olvasható be: ") + ctx.lastErrorText,
@@ -61,32 +54,27 @@ std::optional<InvoiceDoc> readOrSay(Context &ctx, const QString &number)
 DeskPrintStatus EGYSZLANYOM(Context &ctx, const QString &number, int mode, bool counting,
                             const QString &chequeType,
                             const std::function<bool(const print::PageJob &)> &output,
-                            const QDate &today)
-{
+                            const QDate &today) {
     const QString biz = number.trimmed();
     if (biz.isEmpty()) {
         ctx.dialogs().message(QStringLiteral("Válassz számlát !"));
         return DeskPrintStatus::NoSelection;
     }
     std::optional<InvoiceDoc> doc = readOrSay(ctx, biz);
-    if (!doc)
-        return DeskPrintStatus::Failed;
+    if (!doc) return DeskPrintStatus::Failed;
     if (doc->items.isEmpty()) {
         ctx.dialogs().message(QStringLiteral("A számlának nincs tétele, nincs mit nyomtatni."));
         return DeskPrintStatus::NoLines;
     }
     const bool count = counting && mode == ModePrint;
-    if (count)
-        doc->printCount += 1;
+    if (count) doc->printCount += 1;
     InvoicePrintOptions o;
     o.mode = mode;
     o.chequeType = chequeType;
     print::PageJob job(QStringLiteral("SZAMLA_") + biz);
     drawInvoice(job, *doc, o, invoiceStationery(ctx, today));
-    if (!output(job))
-        return DeskPrintStatus::NotPrinted;
-    if (!count)
-        return DeskPrintStatus::Done;
+    if (!output(job)) return DeskPrintStatus::NotPrinted;
+    if (!count) return DeskPrintStatus::Done;
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
         NYOMTATVA(ctx, biz);
         SQL(ctx, QStringLiteral("UPDATE invoiceheaders SET nyomtatva = IFNULL(nyomtatva, 0) + 1 "
@@ -104,8 +92,7 @@ DeskPrintStatus EGYSZLANYOM(Context &ctx, const QString &number, int mode, bool 
     return DeskPrintStatus::Done;
 }
 
-QString headerPrintCount(Context &ctx, const QString &number)
-{
+QString headerPrintCount(Context &ctx, const QString &number) {
     Result r = SQL(ctx, QStringLiteral("SELECT IFNULL(nyomtatva, 0) FROM invoiceheaders WHERE "
                                        "jel = 'S' AND bizszam = ") +
                             sqlInt(number.trimmed().toLongLong()) +
@@ -114,8 +101,7 @@ QString headerPrintCount(Context &ctx, const QString &number)
 }
 
 bool writeDeskInvoicePdf(Context &ctx, const InvoiceDoc &doc, const QString &shownCount,
-                         const QString &file, const QDateTime &now, QString *error)
-{
+                         const QString &file, const QDateTime &now, QString *error) {
     InvoicePrintOptions o;
     o.mode = ModeDeskPdf;
     o.pdf = true;
@@ -129,20 +115,17 @@ bool writeDeskInvoicePdf(Context &ctx, const InvoiceDoc &doc, const QString &sho
         now));
     for (const print::Page &p : job.pages()) {
         pdf.addPage(p);
-        if (pdf.pageCount() == 1)
-            pdf.addOutline(invoiceOutlineTitle(doc));
+        if (pdf.pageCount() == 1) pdf.addOutline(invoiceOutlineTitle(doc));
     }
     if (!pdf.save(file)) {
-        if (error)
-            *error = pdf.errorText();
+        if (error) *error = pdf.errorText();
         return false;
     }
     return true;
 }
 
 QString CREATEPDFINVOICE(Context &ctx, const QString &number, const QString &shownCount,
-                         const QDateTime &now)
-{
+                         const QDateTime &now) {
     const QString biz = number.trimmed();
     if (biz.isEmpty()) {
         ctx.dialogs().message(QStringLiteral("Kérem válassza ki a számlát!"));
@@ -154,8 +137,7 @@ QString CREATEPDFINVOICE(Context &ctx, const QString &number, const QString &sho
                            QStringLiteral("Kérdés")))
         return {};
     std::optional<InvoiceDoc> doc = readOrSay(ctx, biz);
-    if (!doc)
-        return {};
+    if (!doc) return {};
     const QString folder = ctx.path(QStringLiteral("PDF_SZAMLAK/!_ESETI_NYOMTATAS"));
     QDir().mkpath(folder);
     const QString subId = doc->subId.isEmpty() ? ctx.st.AKTPARTID : doc->subId;

@@ -16,41 +16,59 @@ namespace {
 // IN lists are sent in chunks so that a statement stays a reasonable size.
 constexpr int kChunk = 2000;
 
-QString textList(const QStringList &values)
-{
+QString textList(const QStringList &values) {
     QString out;
     for (const QString &v : values) {
-        if (!out.isEmpty())
-            out += QLatin1Char(',');
+        if (!out.isEmpty()) out += QLatin1Char(',');
         appendSqlStr(out, v);
     }
     return out;
 }
 
-QString idList(const QStringList &values)
-{
+QString idList(const QStringList &values) {
     QString out;
     for (const QString &v : values) {
-        if (!out.isEmpty())
-            out += QLatin1Char(',');
+        if (!out.isEmpty()) out += QLatin1Char(',');
         out += QString::number(v.toLongLong());
     }
     return out;
 }
 
-template <typename F> bool inChunks(const QStringList &values, F &&f)
-{
+template <typename F> bool inChunks(const QStringList &values, F &&f) {
     for (qsizetype i = 0; i < values.size(); i += kChunk)
-        if (!f(values.mid(i, kChunk)))
-            return false;
+        if (!f(values.mid(i, kChunk))) return false;
     return true;
 }
 
 // The columns of a line, by position (see the statement below).
 enum LineCol {
-    LBiz, LLoc, LLocTown, LLocStreet, LLocHsz, LPole, LDate, LName, LQty, LPrice, LRate, LRemark,
-    LPerf, LDue, LPrinted, LNev, LNev1, LIrsz, LVaros, LUtca, LHsz, LFizmod, LUnit, LItj, LSub,
-    LTax, LComment
+    LBiz,
+    LLoc,
+    LLocTown,
+    LLocStreet,
+    LLocHsz,
+    LPole,
+    LDate,
+    LName,
+    LQty,
+    LPrice,
+    LRate,
+    LRemark,
+    LPerf,
+    LDue,
+    LPrinted,
+    LNev,
+    LNev1,
+    LIrsz,
+    LVaros,
+    LUtca,
+    LHsz,
+    LFizmod,
+    LUnit,
+    LItj,
+    LSub,
+    LTax,
+    LComment
 };
 
 const QString kLineColumns = QStringLiteral(
@@ -60,21 +78,18 @@ const QString kLineColumns = QStringLiteral(
 
 // Reads the lines of `numbers` from `table` into `docs` (keyed by number).
 bool readLines(Context &ctx, const QString &table, const QStringList &numbers,
-               QHash<QString, InvoiceDoc> &docs)
-{
+               QHash<QString, InvoiceDoc> &docs) {
     return inChunks(numbers, [&](const QStringList &chunk) {
-        Result r = SQL(ctx, QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(" FROM ") +
-                                table +
-                                QStringLiteral(
-                                    " i LEFT JOIN provlocations pl ON pl.id = i.provlocation_id "
+        Result r = SQL(
+            ctx, QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(" FROM ") + table +
+                     QStringLiteral(" i LEFT JOIN provlocations pl ON pl.id = i.provlocation_id "
                                     "LEFT JOIN cities c ON c.id = pl.city_id "
                                     "LEFT JOIN streets st ON st.id = pl.street_id "
                                     "WHERE i.jel = 'S' AND i.biz IN (") +
-                                textList(chunk) +
-                                QStringLiteral(") ORDER BY i.biz, i.provlocation_id, i.itj, "
-                                               "i.cikk"));
-        if (r.error())
-            return false;
+                     textList(chunk) +
+                     QStringLiteral(") ORDER BY i.biz, i.provlocation_id, i.itj, "
+                                    "i.cikk"));
+        if (r.error()) return false;
         for (int n = 1; n <= r.rowCount(); ++n) {
             const Row row = r.row(n);
             const std::vector<Value> &v = row.list();
@@ -100,19 +115,17 @@ bool readLines(Context &ctx, const QString &table, const QStringList &numbers,
             }
             InvoiceItem it;
             it.locationId = s(LLoc);
-            it.locationText = s(LLocTown) + QLatin1Char(' ') + s(LLocStreet) + QLatin1Char(' ') +
-                              s(LLocHsz);
+            it.locationText =
+                s(LLocTown) + QLatin1Char(' ') + s(LLocStreet) + QLatin1Char(' ') + s(LLocHsz);
             it.pole = s(LPole);
             it.name = s(LName);
             it.quantity = toScaled(v[LQty].number(), kQuantityScale);
             it.price = toScaled(v[LPrice].number(), kMoneyScale);
             it.rate = int(v[LRate].integer());
             it.unit = s(LUnit);
-            if (it.unit.isEmpty())
-                it.unit = QStringLiteral("Perc");
+            if (it.unit.isEmpty()) it.unit = QStringLiteral("Perc");
             it.itj = s(LItj);
-            if (it.itj.isEmpty())
-                it.itj = QStringLiteral("64.20");
+            if (it.itj.isEmpty()) it.itj = QStringLiteral("64.20");
             it.comment = s(LComment);
             d.items.append(it);
         }
@@ -127,22 +140,20 @@ struct Movements {
     QHash<QString, std::map<QDate, qint64>> byDay;
 };
 
-bool readMovements(Context &ctx, const QStringList &subIds, Movements &m)
-{
+bool readMovements(Context &ctx, const QStringList &subIds, Movements &m) {
     return inChunks(subIds, [&](const QStringList &chunk) {
         const QString ids = idList(chunk);
         Result o = SQL(ctx, QStringLiteral("SELECT id, CAST(ROUND(IFNULL(nyitoft, 0) * 100000) "
                                            "AS SIGNED) FROM subs WHERE id IN (") +
                                 ids + QLatin1Char(')'));
-        Result r = SQL(ctx, QStringLiteral(
-                                "SELECT sub_id, datum, CAST(ROUND(SUM(IF(jel = 'S', -db * ft, "
-                                "ft)) * 100000) AS SIGNED) FROM invoices WHERE sub_id IN (") +
-                                ids +
-                                QStringLiteral(") AND jel IN ('S', 'B') AND IFNULL(storno, ' ') "
-                                               "<> 'F' AND datum IS NOT NULL "
-                                               "GROUP BY sub_id, datum"));
-        if (o.error() || r.error())
-            return false;
+        Result r =
+            SQL(ctx, QStringLiteral("SELECT sub_id, datum, CAST(ROUND(SUM(IF(jel = 'S', -db * ft, "
+                                    "ft)) * 100000) AS SIGNED) FROM invoices WHERE sub_id IN (") +
+                         ids +
+                         QStringLiteral(") AND jel IN ('S', 'B') AND IFNULL(storno, ' ') "
+                                        "<> 'F' AND datum IS NOT NULL "
+                                        "GROUP BY sub_id, datum"));
+        if (o.error() || r.error()) return false;
         for (int n = 1; n <= o.rowCount(); ++n) {
             const Row row = o.row(n);
             m.opening.insert(row.value(1).toString(), row.value(2).integer());
@@ -163,8 +174,7 @@ struct Receipt {
 
 // Every live payment of the subscribers, each receipt summed over its rows, from the live
 // ledger and the archive.
-bool readPayments(Context &ctx, const QStringList &subIds, QHash<QString, QList<Receipt>> &out)
-{
+bool readPayments(Context &ctx, const QStringList &subIds, QHash<QString, QList<Receipt>> &out) {
     return inChunks(subIds, [&](const QStringList &chunk) {
         const QString ids = idList(chunk);
         auto part = [&ids](const char *table) {
@@ -174,10 +184,9 @@ bool readPayments(Context &ctx, const QStringList &subIds, QHash<QString, QList<
                                   "GROUP BY sub_id, biz")
                 .arg(QLatin1String(table), ids);
         };
-        Result r = SQL(ctx, part("invoices") + QStringLiteral(" UNION ALL ") +
-                                part("invoices_archive"));
-        if (r.error())
-            return false;
+        Result r =
+            SQL(ctx, part("invoices") + QStringLiteral(" UNION ALL ") + part("invoices_archive"));
+        if (r.error()) return false;
         for (int n = 1; n <= r.rowCount(); ++n) {
             const Row row = r.row(n);
             out[row.value(1).toString()].append(
@@ -189,8 +198,7 @@ bool readPayments(Context &ctx, const QStringList &subIds, QHash<QString, QList<
 
 } // namespace
 
-std::optional<QHash<QString, ChequeParty>> loadPayers(Context &ctx, const QStringList &subIds)
-{
+std::optional<QHash<QString, ChequeParty>> loadPayers(Context &ctx, const QStringList &subIds) {
     QHash<QString, ChequeParty> out;
     const bool ok = inChunks(subIds, [&](const QStringList &chunk) {
         Result r = SQL(ctx, QStringLiteral("SELECT subs.id, subs.name, subs.name2, cities.irsz, "
@@ -199,8 +207,7 @@ std::optional<QHash<QString, ChequeParty>> loadPayers(Context &ctx, const QStrin
                                            "INNER JOIN streets ON streets.id = subs.street_id "
                                            "WHERE subs.id IN (") +
                                 idList(chunk) + QLatin1Char(')'));
-        if (r.error())
-            return false;
+        if (r.error()) return false;
         for (int n = 1; n <= r.rowCount(); ++n) {
             const Row row = r.row(n);
             auto s = [&row](int c) { return row.value(c).toString(); };
@@ -214,25 +221,21 @@ std::optional<QHash<QString, ChequeParty>> loadPayers(Context &ctx, const QStrin
         }
         return true;
     });
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return out;
 }
 
 std::optional<QList<InvoiceDoc>> loadInvoices(Context &ctx, const QStringList &numbers,
-                                              const InvoiceLoadOptions &options)
-{
+                                              const InvoiceLoadOptions &options) {
     QStringList wanted;
     for (const QString &n : numbers)
         wanted << n.trimmed();
     QHash<QString, InvoiceDoc> docs;
     docs.reserve(wanted.size());
-    if (!readLines(ctx, QStringLiteral("invoices"), wanted, docs))
-        return std::nullopt;
+    if (!readLines(ctx, QStringLiteral("invoices"), wanted, docs)) return std::nullopt;
     QStringList archived;
     for (const QString &n : wanted)
-        if (!docs.contains(n))
-            archived << n;
+        if (!docs.contains(n)) archived << n;
     if (!archived.isEmpty() && !readLines(ctx, QStringLiteral("invoices_archive"), archived, docs))
         return std::nullopt;
 
@@ -253,8 +256,7 @@ std::optional<QList<InvoiceDoc>> loadInvoices(Context &ctx, const QStringList &n
         return std::nullopt;
     if (options.payers) {
         auto p = loadPayers(ctx, subIds);
-        if (!p)
-            return std::nullopt;
+        if (!p) return std::nullopt;
         payers = std::move(*p);
     }
 
@@ -274,8 +276,7 @@ std::optional<QList<InvoiceDoc>> loadInvoices(Context &ctx, const QStringList &n
             const auto days = moves.byDay.constFind(d.subId);
             if (days != moves.byDay.constEnd())
                 for (const auto &[day, amount] : *days) {
-                    if (day > d.date)
-                        break;
+                    if (day > d.date) break;
                     b += amount;
                 }
             d.balance = b;
@@ -283,25 +284,21 @@ std::optional<QList<InvoiceDoc>> loadInvoices(Context &ctx, const QStringList &n
             const auto paid = receipts.constFind(d.subId);
             if (paid != receipts.constEnd())
                 for (const Receipt &r : *paid)
-                    if (r.date <= d.date && (!last || r.date > last->date ||
-                                             (r.date == last->date && r.id > last->id)))
+                    if (r.date <= d.date &&
+                        (!last || r.date > last->date || (r.date == last->date && r.id > last->id)))
                         last = &r;
-            if (last)
-                d.lastPayment = PaymentInfo{last->date, last->amount};
+            if (last) d.lastPayment = PaymentInfo{last->date, last->amount};
         }
-        if (options.payers)
-            d.payer = payers.value(d.subId);
+        if (options.payers) d.payer = payers.value(d.subId);
         out.append(std::move(d));
     }
     return out;
 }
 
 std::optional<InvoiceDoc> loadInvoice(Context &ctx, const QString &number,
-                                      const InvoiceLoadOptions &options)
-{
+                                      const InvoiceLoadOptions &options) {
     auto docs = loadInvoices(ctx, {number}, options);
-    if (!docs)
-        return std::nullopt;
+    if (!docs) return std::nullopt;
     return docs->value(0);
 }
 

@@ -21,10 +21,8 @@ namespace {
 
 // Classification codes of telephone traffic: summed per calling number on the invoice and
 // listed in the telephone detail.
-bool isTrafficCode(QString itj)
-{
-    if (itj.startsWith(QLatin1String("SZJ ")))
-        itj = itj.mid(4);
+bool isTrafficCode(QString itj) {
+    if (itj.startsWith(QLatin1String("SZJ "))) itj = itj.mid(4);
     itj = itj.trimmed();
     static const QStringList codes{QStringLiteral("64.20.11"),   QStringLiteral("64.20.11.0"),
                                    QStringLiteral("64.20.12.1"), QStringLiteral("64.20.12.2"),
@@ -39,8 +37,7 @@ struct LineValues {
 };
 constexpr qint64 kCentsToBalance = 1000; // fillér -> kBalanceScale
 
-LineValues lineValues(const InvoiceItem &it)
-{
+LineValues lineValues(const InvoiceItem &it) {
     LineValues v;
     v.gross = it.quantity * it.price;
     v.netUnit = roundDiv(__int128(it.price) * 100, 100 + it.rate);
@@ -68,44 +65,41 @@ const Font f7b = Font::arial(7, true);
 const Font f8 = Font::arial(8);
 const Font f8b = Font::arial(8, true);
 
-QString cents(qint64 fillerValue) { return groupedCents(fillerValue, kMoneyScale); }
-QString whole(qint64 balanceValue) { return groupedWhole(balanceValue, kBalanceScale); }
+QString cents(qint64 fillerValue) {
+    return groupedCents(fillerValue, kMoneyScale);
+}
+QString whole(qint64 balanceValue) {
+    return groupedWhole(balanceValue, kBalanceScale);
+}
 
 // One drawing of an invoice: the cursor, the page number and the sums as the body goes.
 class InvoiceDrawing {
 public:
     InvoiceDrawing(PageJob &job, const InvoiceDoc &doc, const InvoicePrintOptions &o,
                    const InvoiceStationery &st, bool earlier)
-        : job_(job), doc_(doc), o_(o), st_(st), earlier_(earlier)
-    {
-    }
+        : job_(job), doc_(doc), o_(o), st_(st), earlier_(earlier) {}
 
-    void draw()
-    {
+    void draw() {
         job_.newPage();
         SZLAFEJLEC(job_, doc_, o_.mode, o_.pdf, st_);
         y_ = 70;
         body();
-        if (!earlier_)
-            trafficSummary();
+        if (!earlier_) trafficSummary();
         totals();
         vatSummary();
-        if (o_.balanceNotice)
-            balanceNotice();
+        if (o_.balanceNotice) balanceNotice();
         footers();
-        if (!earlier_)
-            telephoneDetail();
+        if (!earlier_) telephoneDetail();
         // The cheque takes the bottom of the page.
-        if (y_ >= 200)
-            breakPage();
+        if (y_ >= 200) breakPage();
         cheque();
     }
 
 private:
-    void breakPage()
-    {
+    void breakPage() {
         job_.text(200, y_ + 10,
-                  QString::number(page_) + QStringLiteral(". oldal vége, folytatás a következo lapon"),
+                  QString::number(page_) +
+                      QStringLiteral(". oldal vége, folytatás a következo lapon"),
                   f7, Align::Right);
         job_.newPage();
         SZLAFEJLEC(job_, doc_, o_.mode, o_.pdf, st_);
@@ -115,8 +109,7 @@ private:
         y_ += 4;
     }
 
-    void addToSums(const LineValues &v, int rate)
-    {
+    void addToSums(const LineValues &v, int rate) {
         total_ += v.gross;
         auto it = std::find_if(vat_.begin(), vat_.end(),
                                [rate](const VatEntry &e) { return e.rate == rate; });
@@ -130,8 +123,7 @@ private:
 
     void amountColumns(const QString &rate, const QString &quantity, const QString &unit,
                        const QString &netUnit, const QString &net, const QString &vat,
-                       const QString &gross)
-    {
+                       const QString &gross) {
         job_.text(90, y_, rate, f7, Align::Right);
         job_.text(105, y_, quantity, f7, Align::Right);
         job_.text(115, y_, unit, f7);
@@ -141,8 +133,7 @@ private:
         job_.text(200, y_, gross, f7, Align::Right);
     }
 
-    void body()
-    {
+    void body() {
         QString lastLocation;
         bool first = true;
         for (const InvoiceItem &it : doc_.items) {
@@ -150,8 +141,7 @@ private:
             addToSums(v, it.rate);
             if (first || it.locationId != lastLocation) {
                 QString where = QStringLiteral("Szolgáltatás helye: ") + it.locationText;
-                if (!earlier_)
-                    where += QLatin1Char(' ') + it.pole;
+                if (!earlier_) where += QLatin1Char(' ') + it.pole;
                 job_.text(8, y_, where.trimmed(), Font::arial(7, false, true));
                 y_ += 4;
                 lastLocation = it.locationId;
@@ -165,9 +155,8 @@ private:
                 if (earlier_ || it.comment.isEmpty()) {
                     job_.text(25, y_, it.name, f6);
                 } else if (it.name.size() + it.comment.size() < 50) {
-                    job_.text(25, y_, it.name + QStringLiteral(" (") + it.comment +
-                                          QLatin1Char(')'),
-                              f6);
+                    job_.text(25, y_,
+                              it.name + QStringLiteral(" (") + it.comment + QLatin1Char(')'), f6);
                 } else {
                     // The remark takes the next row; the following line starts below it.
                     job_.text(25, y_, it.name, f6);
@@ -179,14 +168,12 @@ private:
                               groupedCents(v.vat, kBalanceScale), whole(v.gross));
                 y_ += advance;
             }
-            if (y_ > (earlier_ ? 260 : 245))
-                breakPage();
+            if (y_ > (earlier_ ? 260 : 245)) breakPage();
         }
     }
 
     // Traffic lines summed per calling number (the first ten characters of the name).
-    void trafficSummary()
-    {
+    void trafficSummary() {
         struct Group {
             QString number, remark;
             qint64 net = 0, vat = 0, gross = 0;
@@ -220,8 +207,7 @@ private:
     // row's letters).
     void rule(double x2, double width) { job_.line(8, y_, x2, y_, width); }
 
-    void totals()
-    {
+    void totals() {
         rule(200, 0.2);
         const qint64 total = wholeForints(total_, kBalanceScale);
         const Font big = Font::arial(11, true, true);
@@ -240,8 +226,7 @@ private:
         y_ += 2;
     }
 
-    void vatSummary()
-    {
+    void vatSummary() {
         qint64 sumNet = 0, sumVat = 0, sumGross = 0;
         for (const VatEntry &e : vat_) {
             const qint64 net = wholeForints(e.net, kMoneyScale);
@@ -262,8 +247,7 @@ private:
         job_.text(70, y_, groupedWhole(sumGross, 0), f7b, Align::Right);
     }
 
-    void balanceNotice()
-    {
+    void balanceNotice() {
         y_ += 4;
         const QString date = doc_.lastPayment ? dottedDate(doc_.lastPayment->date) : QString();
         const QString amount =
@@ -274,17 +258,17 @@ private:
                   f8b);
         if (earlier_ || doc_.date == st_.today) {
             const qint64 b = doc_.balance;
-            job_.text(200, y_,
-                      QStringLiteral("Aktuális egyenleg, ") +
-                          (b > 0 ? QStringLiteral("túlfizetés: ") : QStringLiteral("befizetendo: ")) +
-                          whole(b < 0 ? -b : b) + QStringLiteral(" Ft"),
-                      f8b, Align::Right);
+            job_.text(
+                200, y_,
+                QStringLiteral("Aktuális egyenleg, ") +
+                    (b > 0 ? QStringLiteral("túlfizetés: ") : QStringLiteral("befizetendo: ")) +
+                    whole(b < 0 ? -b : b) + QStringLiteral(" Ft"),
+                f8b, Align::Right);
         }
         y_ += 3;
     }
 
-    void footers()
-    {
+    void footers() {
         const double step = earlier_ ? 4 : 3;
         y_ += 4;
         for (const QString &line : st_.footer1) {
@@ -303,15 +287,14 @@ private:
     }
 
     // The traffic lines one by one in three columns under "Telefon részletező:".
-    void telephoneDetail()
-    {
-        if (traffic_.isEmpty())
-            return;
+    void telephoneDetail() {
+        if (traffic_.isEmpty()) return;
         job_.text(8, y_, QStringLiteral("Telefon részletező:"), f8b);
         y_ += 3;
         QList<TrafficLine> lines = traffic_;
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const TrafficLine &a, const TrafficLine &b) { return a.name < b.name; });
+        std::stable_sort(
+            lines.begin(), lines.end(),
+            [](const TrafficLine &a, const TrafficLine &b) { return a.name < b.name; });
         const double start = y_;
         double lowest = start;
         double row = start;
@@ -343,17 +326,13 @@ private:
         y_ = std::max(start + 30, lowest);
     }
 
-    void cheque()
-    {
-        if (o_.pdf || o_.chequeOff)
-            return;
+    void cheque() {
+        if (o_.pdf || o_.chequeOff) return;
         const bool yellow = !earlier_ && o_.chequeType == kSargaCsekk;
-        if (!earlier_ && !yellow && o_.chequeType != kTakszovCsekk)
-            return;
+        if (!earlier_ && !yellow && o_.chequeType != kTakszovCsekk) return;
         ChequeData c;
         c.payer = doc_.payer;
-        if (c.payer.subId.isEmpty())
-            c.payer.subId = doc_.subId;
+        if (c.payer.subId.isEmpty()) c.payer.subId = doc_.subId;
         c.amount = chequeAmount(doc_, o_.chequeShowsBalance);
         c.remark = doc_.remark;
         c.dueDate = dottedDate(doc_.due);
@@ -378,24 +357,22 @@ private:
     QList<TrafficLine> traffic_;
 };
 
-QString existing(const QString &file) { return QFileInfo::exists(file) ? file : QString(); }
+QString existing(const QString &file) {
+    return QFileInfo::exists(file) ? file : QString();
+}
 
 } // namespace
 
-QStringList footerLines(const QString &file)
-{
+QStringList footerLines(const QString &file) {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     QStringDecoder decode("windows-1250");
     const QString text = decode(f.readAll());
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     return text.split(QStringLiteral("\r\n"));
 }
 
-InvoiceStationery invoiceStationery(Context &ctx, const QDate &today)
-{
+InvoiceStationery invoiceStationery(Context &ctx, const QDate &today) {
     InvoiceStationery st;
     st.company = ctx.st.CEGTOMB;
     st.logoPrint = existing(ctx.path(QStringLiteral("ceges.jpg")));
@@ -407,17 +384,14 @@ InvoiceStationery invoiceStationery(Context &ctx, const QDate &today)
     return st;
 }
 
-bool usesEarlierLayout(const QDate &invoiceDate)
-{
+bool usesEarlierLayout(const QDate &invoiceDate) {
     return invoiceDate.isValid() && invoiceDate <= QDate(2015, 2, 23);
 }
 
 void SZLAFEJLEC(PageJob &job, const InvoiceDoc &doc, int mode, bool pdf,
-                const InvoiceStationery &st)
-{
+                const InvoiceStationery &st) {
     const QString logo = pdf ? st.logoPdf : st.logoPrint;
-    if (!logo.isEmpty())
-        job.picture(logo, pdf ? 8 : 6, 5, 27, 30);
+    if (!logo.isEmpty()) job.picture(logo, pdf ? 8 : 6, 5, 27, 30);
     job.text(200, 8, mode == ModePrint ? QStringLiteral("S z á m l a") : QStringLiteral("Próba"),
              Font::arial(15, true, true), Align::Right);
     job.text(200, 15,
@@ -468,56 +442,47 @@ void SZLAFEJLEC(PageJob &job, const InvoiceDoc &doc, int mode, bool pdf,
     job.text(25, 59, doc.remark, f8b);
 
     // The column heads are one text padded with blanks, as the columns below them are set.
-    const QString heads = QStringLiteral("SzJ.").leftJustified(22) +
-                          QStringLiteral("Megnevezés").leftJustified(75) +
-                          QStringLiteral("Áfa %").leftJustified(16) +
-                          QStringLiteral("Mennyiség").leftJustified(pdf ? 36 : 38) +
-                          QStringLiteral("Egységár").leftJustified(pdf ? 16 : 18) +
-                          QStringLiteral("Nettó érték").leftJustified(19) +
-                          QStringLiteral("Áfa összeg").leftJustified(21) +
-                          QStringLiteral("Bruttó érték");
+    const QString heads =
+        QStringLiteral("SzJ.").leftJustified(22) + QStringLiteral("Megnevezés").leftJustified(75) +
+        QStringLiteral("Áfa %").leftJustified(16) +
+        QStringLiteral("Mennyiség").leftJustified(pdf ? 36 : 38) +
+        QStringLiteral("Egységár").leftJustified(pdf ? 16 : 18) +
+        QStringLiteral("Nettó érték").leftJustified(19) +
+        QStringLiteral("Áfa összeg").leftJustified(21) + QStringLiteral("Bruttó érték");
     job.text(8, 64, heads, f7b);
     // Below the column heads on every output (at 66 the rule would cut their descenders).
     job.line(8, 68, 200, 68, 0.2);
 }
 
 void SZLANYOM(PageJob &job, const InvoiceDoc &doc, const InvoicePrintOptions &o,
-              const InvoiceStationery &st)
-{
-    if (doc.items.isEmpty())
-        return;
+              const InvoiceStationery &st) {
+    if (doc.items.isEmpty()) return;
     InvoiceDrawing(job, doc, o, st, false).draw();
 }
 
 void SZLANYOM2014(PageJob &job, const InvoiceDoc &doc, const InvoicePrintOptions &o,
-                  const InvoiceStationery &st)
-{
-    if (doc.items.isEmpty())
-        return;
+                  const InvoiceStationery &st) {
+    if (doc.items.isEmpty()) return;
     InvoiceDrawing(job, doc, o, st, true).draw();
 }
 
 void drawInvoice(PageJob &job, const InvoiceDoc &doc, const InvoicePrintOptions &o,
-                 const InvoiceStationery &st)
-{
+                 const InvoiceStationery &st) {
     if (usesEarlierLayout(doc.date))
         SZLANYOM2014(job, doc, o, st);
     else
         SZLANYOM(job, doc, o, st);
 }
 
-qint64 invoiceTotal(const InvoiceDoc &doc)
-{
+qint64 invoiceTotal(const InvoiceDoc &doc) {
     qint64 total = 0;
     for (const InvoiceItem &it : doc.items)
         total += it.quantity * it.price;
     return total;
 }
 
-qint64 chequeAmount(const InvoiceDoc &doc, bool chequeShowsBalance)
-{
-    if (!chequeShowsBalance)
-        return wholeForints(invoiceTotal(doc), kBalanceScale);
+qint64 chequeAmount(const InvoiceDoc &doc, bool chequeShowsBalance) {
+    if (!chequeShowsBalance) return wholeForints(invoiceTotal(doc), kBalanceScale);
     return doc.balance > 0 ? 0 : wholeForints(-doc.balance, kBalanceScale);
 }
 

@@ -27,11 +27,11 @@ struct InvoicePrintOptions {
 // Everything the pages take besides the invoice: company, logos, footer texts, cheque forms
 // and today's date.
 struct InvoiceStationery {
-    QStringList company;  // CEGTOMB
-    QString logoPrint;    // "ceges.jpg", empty when missing
-    QString logoPdf;      // "ceges.png", empty when missing
-    QStringList footer1;  // SZLADUMA: "SZAMLA.TXT"
-    QStringList footer2;  // SZLADUMA2: "SZAMLA2.TXT"
+    QStringList company; // CEGTOMB
+    QString logoPrint;   // "ceges.jpg", empty when missing
+    QString logoPdf;     // "ceges.png", empty when missing
+    QStringList footer1; // SZLADUMA: "SZAMLA.TXT"
+    QStringList footer2; // SZLADUMA2: "SZAMLA2.TXT"
     ChequeForms cheque;
     QDate today;
 };

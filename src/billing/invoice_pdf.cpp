@@ -3,8 +3,7 @@
 namespace ktv::billing {
 
 print::PdfOptions invoicePdfOptions(const QString &author, const QString &title,
-                                    const QString &subject, const QDateTime &created)
-{
+                                    const QString &subject, const QDateTime &created) {
     print::PdfOptions o;
     o.encoding = QStringLiteral("ISO8859-2");
     o.outlineMode = true;
@@ -17,13 +16,11 @@ print::PdfOptions invoicePdfOptions(const QString &author, const QString &title,
     return o;
 }
 
-QString invoiceOutlineTitle(const InvoiceDoc &doc)
-{
+QString invoiceOutlineTitle(const InvoiceDoc &doc) {
     return (doc.number + QLatin1Char(' ') + doc.name).trimmed();
 }
 
-QString systemUserName()
-{
+QString systemUserName() {
     const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
     return user.isEmpty() ? QStringLiteral("ktv") : user;
 }

@@ -25,32 +25,27 @@ struct PrintHeader {
 
 // The invoice numbers of a comma-separated list as statement text ("" when none is a
 // number): the list is data, so only its numbers reach the statement.
-QString numberList(const QString &text)
-{
+QString numberList(const QString &text) {
     QStringList out;
     for (const QString &piece : text.split(QLatin1Char(','))) {
         bool ok = false;
         const qint64 n = piece.trimmed().toLongLong(&ok);
-        if (ok)
-            out << QString::number(n);
+        if (ok) out << QString::number(n);
     }
     return out.join(QLatin1Char(','));
 }
 
-QString textList(const QStringList &values)
-{
+QString textList(const QStringList &values) {
     QString out;
     for (const QString &v : values) {
-        if (!out.isEmpty())
-            out += QLatin1Char(',');
+        if (!out.isEmpty()) out += QLatin1Char(',');
         appendSqlStr(out, v);
     }
     return out;
 }
 
 std::optional<QList<PrintBatch>> batchesToPrint(Context &ctx, const QString &mode,
-                                                const MassPrintRequest &r)
-{
+                                                const MassPrintRequest &r) {
     QString cond;
     if (mode == kCreditBatches)
         cond = QStringLiteral("b.jovairtak IS NOT NULL AND b.jovairtak <> ''");
@@ -58,39 +53,36 @@ std::optional<QList<PrintBatch>> batchesToPrint(Context &ctx, const QString &mod
         cond = QStringLiteral("b.szamlak IS NOT NULL AND b.szamlak <> ''");
     else
         cond = QStringLiteral("h.szla_kezbesites = ") + sqlStr(mode);
-    const QString column = mode == kCreditBatches ? QStringLiteral("b.jovairtak")
-                                                  : QStringLiteral("b.szamlak");
-    Result res = SQL(
-        ctx, QStringLiteral("SELECT b.id, IFNULL(c.name, '') AS town, %1 AS numbers "
-                            "FROM cities_for_invoices b "
-                            "JOIN invoiceheaders h ON h.cities_for_invoices_id = b.id AND "
-                            "h.keszites_mod = 'csoportos' "
-                            "LEFT JOIN cities c ON c.id = b.city_id "
-                            "WHERE b.year = %2 AND b.month = %3 AND b.status = 1 AND "
-                            "b.to_print = 1 AND %4 GROUP BY b.id "
-                            "ORDER BY MIN(h.szla_kezbesites), MIN(h.varos), MIN(h.irsz), "
-                            "MIN(h.kozterulet_neve), MIN(h.kozterulet_tipusa), MIN(h.hazszam), "
-                            "b.id")
-                 .arg(column, sqlInt(r.year), sqlInt(r.month), cond));
-    if (res.error())
-        return std::nullopt;
+    const QString column =
+        mode == kCreditBatches ? QStringLiteral("b.jovairtak") : QStringLiteral("b.szamlak");
+    Result res =
+        SQL(ctx, QStringLiteral("SELECT b.id, IFNULL(c.name, '') AS town, %1 AS numbers "
+                                "FROM cities_for_invoices b "
+                                "JOIN invoiceheaders h ON h.cities_for_invoices_id = b.id AND "
+                                "h.keszites_mod = 'csoportos' "
+                                "LEFT JOIN cities c ON c.id = b.city_id "
+                                "WHERE b.year = %2 AND b.month = %3 AND b.status = 1 AND "
+                                "b.to_print = 1 AND %4 GROUP BY b.id "
+                                "ORDER BY MIN(h.szla_kezbesites), MIN(h.varos), MIN(h.irsz), "
+                                "MIN(h.kozterulet_neve), MIN(h.kozterulet_tipusa), MIN(h.hazszam), "
+                                "b.id")
+                     .arg(column, sqlInt(r.year), sqlInt(r.month), cond));
+    if (res.error()) return std::nullopt;
     QList<PrintBatch> out;
     for (int n = 1; n <= res.rowCount(); ++n) {
         const Row row = res.row(n);
-        out.append(PrintBatch{row.value(1).integer(), row.value(2).toString(),
-                              row.value(3).toString()});
+        out.append(
+            PrintBatch{row.value(1).integer(), row.value(2).toString(), row.value(3).toString()});
     }
     return out;
 }
 
 std::optional<QList<PrintHeader>> headersToPrint(Context &ctx, const QString &mode,
-                                                 const PrintBatch &b, const MassPrintRequest &r)
-{
+                                                 const PrintBatch &b, const MassPrintRequest &r) {
     QString cond;
     if (mode == kCreditBatches || mode == kCorrectionBatches) {
         const QString numbers = numberList(b.numbers);
-        if (numbers.isEmpty() || r.modes.isEmpty())
-            return QList<PrintHeader>();
+        if (numbers.isEmpty() || r.modes.isEmpty()) return QList<PrintHeader>();
         cond = QStringLiteral("h.bizszam IN (") + numbers +
                QStringLiteral(") AND h.szla_kezbesites IN (") + textList(r.modes) +
                QLatin1Char(')');
@@ -108,13 +100,12 @@ std::optional<QList<PrintHeader>> headersToPrint(Context &ctx, const QString &mo
                                              "h.kozterulet_neve, h.kozterulet_tipusa, h.hazszam, "
                                              "h.epulet, h.lepcsohaz, h.szint, h.ajto, h.hrsz, "
                                              "h.id"));
-    if (res.error())
-        return std::nullopt;
+    if (res.error()) return std::nullopt;
     QList<PrintHeader> out;
     for (int n = 1; n <= res.rowCount(); ++n) {
         const Row row = res.row(n);
-        out.append(PrintHeader{row.value(1).integer(), row.value(2).toString(),
-                               row.value(3).toString()});
+        out.append(
+            PrintHeader{row.value(1).integer(), row.value(2).toString(), row.value(3).toString()});
     }
     return out;
 }
@@ -122,24 +113,21 @@ std::optional<QList<PrintHeader>> headersToPrint(Context &ctx, const QString &mo
 // The counters of a printed batch job: the headers, the lines drawn in print mode and the
 // batch's counter of each header's delivery mode, in one unit.
 bool countPrinted(Context &ctx, qint64 batchId, const QList<PrintHeader> &headers,
-                  const QList<InvoiceDoc> &docs, bool countLines)
-{
+                  const QList<InvoiceDoc> &docs, bool countLines) {
     QStringList ids, live, archived;
     QHash<QString, int> perMode;
     for (int i = 0; i < headers.size(); ++i) {
         ids << QString::number(headers.at(i).id);
-        if (deliveryModes().contains(headers.at(i).mode))
-            perMode[headers.at(i).mode] += 1;
+        if (deliveryModes().contains(headers.at(i).mode)) perMode[headers.at(i).mode] += 1;
         const InvoiceDoc &d = docs.at(i);
-        if (countLines && !d.items.isEmpty())
-            (d.archived ? archived : live) << d.number;
+        if (countLines && !d.items.isEmpty()) (d.archived ? archived : live) << d.number;
     }
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
         SQL(ctx, QStringLiteral("UPDATE invoiceheaders SET nyomtatva = IFNULL(nyomtatva, 0) + 1 "
                                 "WHERE id IN (") +
                      ids.join(QLatin1Char(',')) + QLatin1Char(')'));
-        for (const auto &[table, numbers] : {std::pair{"invoices", &live},
-                                             std::pair{"invoices_archive", &archived}})
+        for (const auto &[table, numbers] :
+             {std::pair{"invoices", &live}, std::pair{"invoices_archive", &archived}})
             if (!numbers->isEmpty())
                 SQL(ctx, QStringLiteral("UPDATE %1 SET nyomtatva = IFNULL(nyomtatva, 0) + 1 "
                                         "WHERE jel = 'S' AND biz IN (%2)")
@@ -160,12 +148,10 @@ bool countPrinted(Context &ctx, qint64 batchId, const QList<PrintHeader> &header
 } // namespace
 
 MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrintRequest &r,
-                              InvoicePrintSink &sink, const QDate &today)
-{
+                              InvoicePrintSink &sink, const QDate &today) {
     MassPrintResult out;
     const bool batchMode = mode == kCreditBatches || mode == kCorrectionBatches;
-    if (!batchMode && !deliveryModes().contains(mode))
-        return out;
+    if (!batchMode && !deliveryModes().contains(mode)) return out;
     const auto batches = batchesToPrint(ctx, mode, r);
     if (!batches) {
         ctx.dialogs().stop(QStringLiteral("A nyomtatandó kötegek nem olvashatók: ") +
@@ -195,8 +181,7 @@ MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrint
             out.ok = false;
             return out;
         }
-        if (headers->isEmpty())
-            continue;
+        if (headers->isEmpty()) continue;
         const QString job = today.toString(QStringLiteral("yyyyMMdd")) +
                             QStringLiteral("_SZAMLA_") + mode + QLatin1Char('_') + b.town;
         if (!sink.beginJob(job)) {
@@ -208,8 +193,7 @@ MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrint
         for (int i = 0; i < docs->size(); ++i) {
             InvoiceDoc d = docs->at(i);
             if (!d.items.isEmpty()) {
-                if (countLines)
-                    d.printCount += 1;
+                if (countLines) d.printCount += 1;
                 print::PageJob pages(job);
                 drawInvoice(pages, d, o, st);
                 sink.addInvoice(pages);
@@ -232,14 +216,12 @@ MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrint
 }
 
 MassPrintResult PRINTBYDELIVERYMODES(Context &ctx, const MassPrintRequest &r,
-                                     InvoicePrintSink &sink, const QDate &today)
-{
+                                     InvoicePrintSink &sink, const QDate &today) {
     MassPrintResult total;
     ctx.dialogs().progress(0);
     QStringList order;
     for (const QString &code : deliveryModes())
-        if (r.modes.contains(code))
-            order << code;
+        if (r.modes.contains(code)) order << code;
     order << kCreditBatches << kCorrectionBatches;
     for (const QString &mode : order) {
         const MassPrintResult one = PRINTINVOICES(ctx, mode, r, sink, today);

@@ -36,8 +36,8 @@ struct MassPrintRequest {
 };
 
 struct MassPrintResult {
-    int printed = 0;   // invoices counted as printed (reprints included)
-    bool ok = true;    // false when a job or a statement failed (said through dialogs)
+    int printed = 0; // invoices counted as printed (reprints included)
+    bool ok = true;  // false when a job or a statement failed (said through dialogs)
 };
 
 // PRINTINVOICES: the marked batches of one delivery mode (or of kCreditBatches /

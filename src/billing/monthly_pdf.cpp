@@ -26,8 +26,7 @@ constexpr const char *kArchiveFormat = "1";
 const QString kStateFile = QStringLiteral(".archivum_allapot");
 
 // What the town's file must hold: its invoice numbers (and the drawing's version).
-QString fingerprint(const MonthlyTown &t)
-{
+QString fingerprint(const MonthlyTown &t) {
     QByteArray text = QByteArray(kArchiveFormat) + '\n' + t.numbers.join(QLatin1Char(',')).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex());
 }
@@ -35,8 +34,7 @@ QString fingerprint(const MonthlyTown &t)
 // The files of the month folder that are complete, with what they hold.
 class ArchiveState {
 public:
-    explicit ArchiveState(const QString &folder) : file_(QDir(folder).filePath(kStateFile))
-    {
+    explicit ArchiveState(const QString &folder) : file_(QDir(folder).filePath(kStateFile)) {
         QFile f(file_);
         if (f.open(QIODevice::ReadOnly))
             for (const QByteArray &line : f.readAll().split('\n')) {
@@ -46,27 +44,21 @@ public:
                                  QString::fromUtf8(line.mid(tab + 1)));
             }
     }
-    bool complete(const QString &name, const QString &print) const
-    {
+    bool complete(const QString &name, const QString &print) const {
         return done_.value(name) == print;
     }
-    void forget(const QString &name)
-    {
-        if (done_.remove(name) > 0)
-            save();
+    void forget(const QString &name) {
+        if (done_.remove(name) > 0) save();
     }
-    void markComplete(const QString &name, const QString &print)
-    {
+    void markComplete(const QString &name, const QString &print) {
         done_.insert(name, print);
         save();
     }
 
 private:
-    void save()
-    {
+    void save() {
         QSaveFile f(file_);
-        if (!f.open(QIODevice::WriteOnly))
-            return;
+        if (!f.open(QIODevice::WriteOnly)) return;
         for (auto it = done_.constBegin(); it != done_.constEnd(); ++it)
             f.write(it.key().toUtf8() + '\t' + it.value().toUtf8() + '\n');
         f.commit();
@@ -78,13 +70,11 @@ private:
 // Writes one town's file: all its invoices, each with its bookmark.
 QString writeTown(Context &ctx, const MonthlyTown &t, const QString &file,
                   const MonthlyPdfOptions &o, const InvoiceStationery &st,
-                  std::atomic<qint64> &drawn, int *count)
-{
+                  std::atomic<qint64> &drawn, int *count) {
     InvoiceLoadOptions load;
     load.payers = false; // no cheque in the archive
     const auto docs = loadInvoices(ctx, t.numbers, load);
-    if (!docs)
-        return QStringLiteral("a számlák nem olvashatók: ") + ctx.lastErrorText;
+    if (!docs) return QStringLiteral("a számlák nem olvashatók: ") + ctx.lastErrorText;
     const QString name = QFileInfo(file).completeBaseName();
     print::PdfWriter pdf(invoicePdfOptions(o.author, QStringLiteral("Számlák"), name, o.now));
     InvoicePrintOptions po;
@@ -98,8 +88,7 @@ QString writeTown(Context &ctx, const MonthlyTown &t, const QString &file,
             SZLANYOM(pages, d, po, st);
             for (int p = 0; p < pages.pageCount(); ++p) {
                 pdf.addPage(pages.page(p));
-                if (p == 0)
-                    pdf.addOutline(invoiceOutlineTitle(d));
+                if (p == 0) pdf.addOutline(invoiceOutlineTitle(d));
             }
             ++*count;
         }
@@ -111,7 +100,8 @@ QString writeTown(Context &ctx, const MonthlyTown &t, const QString &file,
         return pdf.errorText();
     }
     // rename() replaces the old file in one step: a reader never sees half a file.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) !=
+        0) {
         QFile::remove(part);
         return QStringLiteral("a fájl nem nevezhető át: ") + file;
     }
@@ -120,11 +110,9 @@ QString writeTown(Context &ctx, const MonthlyTown &t, const QString &file,
 
 } // namespace
 
-std::optional<QList<MonthlyTown>> monthlyTowns(Context &ctx, int year, int month)
-{
+std::optional<QList<MonthlyTown>> monthlyTowns(Context &ctx, int year, int month) {
     const QDate first(year, month, 1);
-    if (!first.isValid())
-        return QList<MonthlyTown>();
+    if (!first.isValid()) return QList<MonthlyTown>();
     const QString range = QStringLiteral("jel = 'S' AND datum >= %1 AND datum < %2")
                               .arg(sqlDate(first), sqlDate(first.addMonths(1)));
     Result r = SQL(ctx, QStringLiteral("SELECT varos, biz FROM (SELECT IFNULL(varos, '') AS "
@@ -133,14 +121,12 @@ std::optional<QList<MonthlyTown>> monthlyTowns(Context &ctx, int year, int month
                                        "invoices_archive WHERE %1 GROUP BY varos, biz) x "
                                        "ORDER BY varos")
                             .arg(range));
-    if (r.error())
-        return std::nullopt;
+    if (r.error()) return std::nullopt;
     QList<MonthlyTown> towns;
     for (int n = 1; n <= r.rowCount(); ++n) {
         const Row row = r.row(n);
         const QString town = row.value(1).toString();
-        if (towns.isEmpty() || towns.last().town != town)
-            towns.append(MonthlyTown{town, {}});
+        if (towns.isEmpty() || towns.last().town != town) towns.append(MonthlyTown{town, {}});
         // UNION already made each (town, number) pair distinct.
         towns.last().numbers << row.value(2).toString();
     }
@@ -151,33 +137,27 @@ std::optional<QList<MonthlyTown>> monthlyTowns(Context &ctx, int year, int month
     return towns;
 }
 
-QString monthlyPdfFolder(Context &ctx, int year, int month)
-{
-    return ctx.path(QStringLiteral("PDF_SZAMLAK/%1/%2")
-                        .arg(year)
-                        .arg(month, 2, 10, QLatin1Char('0')));
+QString monthlyPdfFolder(Context &ctx, int year, int month) {
+    return ctx.path(
+        QStringLiteral("PDF_SZAMLAK/%1/%2").arg(year).arg(month, 2, 10, QLatin1Char('0')));
 }
 
-QString monthlyPdfFileName(int year, int month, const QString &town)
-{
+QString monthlyPdfFileName(int year, int month, const QString &town) {
     // The town is data: characters that would lead out of the folder or that file systems
     // refuse become "_".
     QString safe = town;
     for (QChar &c : safe)
-        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
     return QStringLiteral("%1_%2_%3.pdf").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(safe);
 }
 
-std::pair<int, int> previousMonth(const QDate &today)
-{
+std::pair<int, int> previousMonth(const QDate &today) {
     const QDate d = today.addMonths(-1);
     return {d.year(), d.month()};
 }
 
 MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const MonthlyPdfOptions &o,
-                                 const std::function<void(const MonthlyPdfProgress &)> &progress)
-{
+                                 const std::function<void(const MonthlyPdfProgress &)> &progress) {
     MonthlyPdfResult result;
     const auto all = monthlyTowns(ctx, year, month);
     Result db = SQL(ctx, QStringLiteral("SELECT DATABASE()"));
@@ -188,8 +168,7 @@ MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const Monthl
     const QString database = db.row(1).value(1).toString();
     QList<MonthlyTown> towns;
     for (const MonthlyTown &t : *all)
-        if (o.towns.isEmpty() || o.towns.contains(t.town))
-            towns << t;
+        if (o.towns.isEmpty() || o.towns.contains(t.town)) towns << t;
 
     const QString folder = monthlyPdfFolder(ctx, year, month);
     if (!QDir().mkpath(folder)) {
@@ -242,12 +221,10 @@ MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const Monthl
         w.ticketDbOverride = ctx.ticketDbOverride;
         auto conn = std::make_unique<Connection>();
         const bool connected = conn->open(ctx.mainSettings()) && conn->selectDatabase(database);
-        if (connected)
-            w.OSERVER = std::move(conn);
+        if (connected) w.OSERVER = std::move(conn);
         for (;;) {
             const int k = next++;
-            if (k >= todo.size())
-                break;
+            if (k >= todo.size()) break;
             const MonthlyTown &t = towns.at(todo.at(k));
             MonthlyTownResult &tr = results[todo.at(k)];
             {
@@ -260,8 +237,7 @@ MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const Monthl
                           : QStringLiteral("nincs kapcsolat az adatbázissal: ") + conn->lastError();
             std::lock_guard lock(m);
             tr.error = error;
-            if (error.isEmpty())
-                state.markComplete(QFileInfo(tr.file).fileName(), fingerprint(t));
+            if (error.isEmpty()) state.markComplete(QFileInfo(tr.file).fileName(), fingerprint(t));
             ++townsDone;
             cv.notify_all();
         }
@@ -298,15 +274,13 @@ MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const Monthl
             continue;
         }
         result.invoices += tr.invoices;
-        if (!tr.skipped)
-            result.written += tr.invoices;
+        if (!tr.skipped) result.written += tr.invoices;
     }
     return result;
 }
 
 std::optional<MonthlyPdfResult> GENERATEMONTHLYPDF(Context &ctx, int year, int month,
-                                                   const std::function<void(int)> &bar)
-{
+                                                   const std::function<void(int)> &bar) {
     if (!ctx.dialogs().ask(QStringLiteral("Indulhat a PDF generálás?"),
                            QStringLiteral("Figyelem! Ez órákig is eltarthat!")))
         return std::nullopt;
@@ -336,8 +310,7 @@ std::optional<MonthlyPdfResult> GENERATEMONTHLYPDF(Context &ctx, int year, int m
     }
     QStringList failed;
     for (const MonthlyTownResult &t : r.towns)
-        if (!t.error.isEmpty())
-            failed << t.town + QStringLiteral(": ") + t.error;
+        if (!t.error.isEmpty()) failed << t.town + QStringLiteral(": ") + t.error;
     if (!failed.isEmpty())
         ctx.dialogs().stop(QStringLiteral("Nem készült el minden PDF állomány:\n") +
                                failed.join(QLatin1Char('\n')),

@@ -48,17 +48,17 @@ struct MonthlyTownResult {
 };
 
 struct MonthlyPdfResult {
-    bool ok = false;         // every town written or skipped
-    QString error;           // why nothing could start
-    qint64 invoices = 0;     // invoices in the month's files (written now or before)
-    qint64 written = 0;      // invoices drawn by this run
+    bool ok = false;     // every town written or skipped
+    QString error;       // why nothing could start
+    qint64 invoices = 0; // invoices in the month's files (written now or before)
+    qint64 written = 0;  // invoices drawn by this run
     QList<MonthlyTownResult> towns;
 };
 
 // Writes the month's files. `progress` is called on the calling thread while the workers run.
-MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const MonthlyPdfOptions &o,
-                                 const std::function<void(const MonthlyPdfProgress &)> &progress =
-                                     {});
+MonthlyPdfResult
+writeMonthlyPdf(Context &ctx, int year, int month, const MonthlyPdfOptions &o,
+                const std::function<void(const MonthlyPdfProgress &)> &progress = {});
 
 // The month the window offers first: the previous one (December of the previous year in
 // January).

@@ -15,15 +15,13 @@ namespace ktv::billing {
 namespace {
 
 bool readNumber(const QHash<QString, QString> &options, const QString &key, int lo, int hi,
-                int *out, const QString &name)
-{
-    if (!options.contains(key))
-        return true;
+                int *out, const QString &name) {
+    if (!options.contains(key)) return true;
     bool ok = false;
     const int v = options.value(key).toInt(&ok);
     if (!ok || v < lo || v > hi) {
-        std::fprintf(stderr, "%s: --%s must be a number from %d to %d\n",
-                     name.toUtf8().constData(), key.toUtf8().constData(), lo, hi);
+        std::fprintf(stderr, "%s: --%s must be a number from %d to %d\n", name.toUtf8().constData(),
+                     key.toUtf8().constData(), lo, hi);
         return false;
     }
     *out = v;
@@ -32,8 +30,7 @@ bool readNumber(const QHash<QString, QString> &options, const QString &key, int 
 
 } // namespace
 
-int monthlyPdfCommand(Context &ctx, const QHash<QString, QString> &options, const QString &name)
-{
+int monthlyPdfCommand(Context &ctx, const QHash<QString, QString> &options, const QString &name) {
     auto [year, month] = previousMonth(QDate::currentDate());
     MonthlyPdfOptions o;
     if (!readNumber(options, QStringLiteral("year"), 2000, 2999, &year, name) ||
@@ -42,8 +39,7 @@ int monthlyPdfCommand(Context &ctx, const QHash<QString, QString> &options, cons
         return 2;
     if (options.contains(QStringLiteral("towns")))
         for (const QString &t : options.value(QStringLiteral("towns")).split(QLatin1Char(',')))
-            if (!t.trimmed().isEmpty())
-                o.towns << t.trimmed();
+            if (!t.trimmed().isEmpty()) o.towns << t.trimmed();
     o.force = options.contains(QStringLiteral("force"));
 
     const bool tty = ::isatty(2) == 1;
@@ -67,8 +63,7 @@ int monthlyPdfCommand(Context &ctx, const QHash<QString, QString> &options, cons
                 lastTowns = p.townsDone;
             }
         });
-    if (tty)
-        std::fprintf(stderr, "\n");
+    if (tty) std::fprintf(stderr, "\n");
     if (!r.error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", name.toUtf8().constData(), r.error.toUtf8().constData());
         return 1;
@@ -100,8 +95,7 @@ int monthlyPdfCommand(Context &ctx, const QHash<QString, QString> &options, cons
     return r.ok ? 0 : 1;
 }
 
-int createMonthlyPdfProgram(Context &ctx, const QStringList &args)
-{
+int createMonthlyPdfProgram(Context &ctx, const QStringList &args) {
     const QString name = QStringLiteral("CreateMonthlyPdf");
     QHash<QString, QString> options;
     for (int i = 0; i < args.size(); ++i) {
@@ -126,13 +120,11 @@ int createMonthlyPdfProgram(Context &ctx, const QStringList &args)
         }
     if (!server) {
         std::fprintf(stderr, "%s: %s\n", name.toUtf8().constData(),
-                     wanted.isEmpty()
-                         ? "the server registry (Rendszer/Server.Dbf) holds no server"
-                         : "the server registry holds no server of that name");
+                     wanted.isEmpty() ? "the server registry (Rendszer/Server.Dbf) holds no server"
+                                      : "the server registry holds no server of that name");
         return 1;
     }
-    if (!connectToServer(ctx, *server))
-        return 1;
+    if (!connectToServer(ctx, *server)) return 1;
     SQLTOMBTOLT(ctx, QStringLiteral("1"));
     ctx.st.AUSER = User{0, systemUserName(), {}, {}, {}, 0, true};
     return monthlyPdfCommand(ctx, options, name);

@@ -9,7 +9,9 @@ namespace ktv::billing {
 // that scale.
 qint64 roundToScale(qint64 value, int scale, int decimals);
 // Whole forints of a scaled amount, rounded half away from zero.
-inline qint64 wholeForints(qint64 value, int scale) { return roundToScale(value, scale, 0); }
+inline qint64 wholeForints(qint64 value, int scale) {
+    return roundToScale(value, scale, 0);
+}
 // "1 234" of a scaled amount (rounded to whole forints).
 QString groupedWhole(qint64 value, int scale);
 // "1 234.56" of a scaled amount (rounded to two decimals).

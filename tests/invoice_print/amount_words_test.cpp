@@ -8,8 +8,7 @@
 
 using namespace ktv::billing;
 
-TEST(AmountWords, FtkiOnATableOfAmounts)
-{
+TEST(AmountWords, FtkiOnATableOfAmounts) {
     const std::pair<qint64, const char *> table[] = {
         {0, ""},
         {1, "egy"},
@@ -29,17 +28,16 @@ TEST(AmountWords, FtkiOnATableOfAmounts)
         EXPECT_EQ(FTKI(amount), QString::fromUtf8(words)) << amount;
 }
 
-TEST(AmountWords, ChequeWordsOnTwoUpperCaseLines)
-{
-    EXPECT_EQ(FTKICSEKK(12500), (QStringList{QStringLiteral("TIZENKETTŐEZER-"),
-                                             QStringLiteral("ÖTSZÁZ")}));
+TEST(AmountWords, ChequeWordsOnTwoUpperCaseLines) {
+    EXPECT_EQ(FTKICSEKK(12500),
+              (QStringList{QStringLiteral("TIZENKETTŐEZER-"), QStringLiteral("ÖTSZÁZ")}));
     EXPECT_EQ(FTKICSEKK(0), (QStringList{QString(), QString()}));
-    EXPECT_EQ(FTKICSEKK(999), (QStringList{QString(), QStringLiteral("KILENCSZÁZKILENCVENKILENC")}));
+    EXPECT_EQ(FTKICSEKK(999),
+              (QStringList{QString(), QStringLiteral("KILENCSZÁZKILENCVENKILENC")}));
     EXPECT_EQ(FTKICSEKK(2001000), (QStringList{QStringLiteral("KETTŐMILLIO-EGYEZER-"), QString()}));
 }
 
-TEST(AmountWords, TypedChequeAmountAndPrintedNumbers)
-{
+TEST(AmountWords, TypedChequeAmountAndPrintedNumbers) {
     EXPECT_EQ(typedAmount(QStringLiteral("12500")), 12500);
     EXPECT_EQ(typedAmount(QStringLiteral(" 1234.5 Ft")), 1235);
     EXPECT_EQ(typedAmount(QStringLiteral("abc")), 0);
@@ -47,7 +45,7 @@ TEST(AmountWords, TypedChequeAmountAndPrintedNumbers)
     EXPECT_EQ(typedAmount(QStringLiteral("-300")), -300);
 
     EXPECT_EQ(groupedWhole(123456789, 2), QStringLiteral("1 234 568"));
-    EXPECT_EQ(groupedWhole(-50, 2), QStringLiteral("-1")); // -0.50 rounds away from zero
+    EXPECT_EQ(groupedWhole(-50, 2), QStringLiteral("-1"));      // -0.50 rounds away from zero
     EXPECT_EQ(groupedCents(267500, 5), QStringLiteral("2.68")); // 2.675 exactly
     EXPECT_EQ(groupedCents(-100000000, 2), QStringLiteral("-1 000 000.00"));
 }

@@ -14,8 +14,7 @@ using namespace ktv::test;
 
 namespace {
 
-ChequeData data(qint64 amount)
-{
+ChequeData data(qint64 amount) {
     ChequeData c;
     c.payer.subId = QStringLiteral("4711");
     c.payer.name = QStringLiteral("Őri Árpád");
@@ -26,18 +25,15 @@ ChequeData data(qint64 amount)
     return c;
 }
 
-const print::PictureItem *picture(const print::Page &p)
-{
+const print::PictureItem *picture(const print::Page &p) {
     for (const print::Item &it : p.items)
-        if (const auto *pic = std::get_if<print::PictureItem>(&it))
-            return pic;
+        if (const auto *pic = std::get_if<print::PictureItem>(&it)) return pic;
     return nullptr;
 }
 
 } // namespace
 
-TEST(Cheques, SavingsCooperativeChequeFields)
-{
+TEST(Cheques, SavingsCooperativeChequeFields) {
     ensureGuiApp();
     print::PageJob job;
     job.newPage();
@@ -72,8 +68,7 @@ TEST(Cheques, SavingsCooperativeChequeFields)
     EXPECT_TRUE(bars);
 }
 
-TEST(Cheques, YellowChequeWordsPayerIdAndSampleInPreviewOnly)
-{
+TEST(Cheques, YellowChequeWordsPayerIdAndSampleInPreviewOnly) {
     ensureGuiApp();
     for (int mode : {ModePrint, ModePreview}) {
         print::PageJob job;
@@ -97,8 +92,7 @@ TEST(Cheques, YellowChequeWordsPayerIdAndSampleInPreviewOnly)
         EXPECT_NE(p.findText(QStringLiteral("Azon: ID004711")), nullptr);
         EXPECT_NE(p.findText(QStringLiteral("Fiz.hat: 2026.11.15")), nullptr);
         EXPECT_NE(p.findText(QStringLiteral("Számlaszám: 13661")), nullptr);
-        if (mode == ModePreview)
-            keepPng(job, 0, QStringLiteral("sarga_csekk_elonezet"));
+        if (mode == ModePreview) keepPng(job, 0, QStringLiteral("sarga_csekk_elonezet"));
     }
     // Zero: the digit between the stars, a lone "*" for each words line.
     print::PageJob job;
@@ -110,11 +104,9 @@ TEST(Cheques, YellowChequeWordsPayerIdAndSampleInPreviewOnly)
     EXPECT_NE(job.page(0).findText(QStringLiteral("2026.12.21")), nullptr); // today + 8
 }
 
-TEST(Cheques, IdBarcodeIsReadByABarcodeReader)
-{
+TEST(Cheques, IdBarcodeIsReadByABarcodeReader) {
     const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-    if (zbar.isEmpty())
-        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    if (zbar.isEmpty()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
     ensureGuiApp();
     InvoiceDoc d = sampleDoc();
     d.subId = d.payer.subId = QStringLiteral("204615");

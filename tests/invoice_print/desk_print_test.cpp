@@ -14,8 +14,7 @@ using namespace ktv::test;
 
 namespace {
 
-QString tool(const QString &program, const QStringList &args)
-{
+QString tool(const QString &program, const QStringList &args) {
     QProcess p;
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
@@ -24,11 +23,10 @@ QString tool(const QString &program, const QStringList &args)
 
 } // namespace
 
-TEST(DeskPrint, InvoiceLoadsWithBalanceAndLastPaymentOfItsDate)
-{
+TEST(DeskPrint, InvoiceLoadsWithBalanceAndLastPaymentOfItsDate) {
     PrintFixture f(QStringLiteral("ipload"));
-    const auto docs = loadInvoices(f.ctx, {QStringLiteral("2001"), QStringLiteral("9999"),
-                                           QStringLiteral("2003")});
+    const auto docs = loadInvoices(
+        f.ctx, {QStringLiteral("2001"), QStringLiteral("9999"), QStringLiteral("2003")});
     ASSERT_TRUE(docs);
     ASSERT_EQ(docs->size(), 3);
     const InvoiceDoc &d = docs->at(0);
@@ -64,8 +62,7 @@ TEST(DeskPrint, InvoiceLoadsWithBalanceAndLastPaymentOfItsDate)
     EXPECT_EQ(old->items.size(), 1);
 }
 
-TEST(DeskPrint, PrintCountsPreviewAndFailedOutputDoNot)
-{
+TEST(DeskPrint, PrintCountsPreviewAndFailedOutputDoNot) {
     PrintFixture f(QStringLiteral("ipdesk"));
     print::PageJob shown;
     auto take = [&shown](const print::PageJob &j) {
@@ -109,8 +106,7 @@ TEST(DeskPrint, PrintCountsPreviewAndFailedOutputDoNot)
     EXPECT_EQ(chequeTypeOfChoice(0), QStringLiteral("CsakSzamla"));
 }
 
-TEST(DeskPrint, PdfFromTheDeskReadsBackWithNumbersAndAccents)
-{
+TEST(DeskPrint, PdfFromTheDeskReadsBackWithNumbersAndAccents) {
     PrintFixture f(QStringLiteral("ippdf"));
     // No selection; then "no" to the question writes nothing.
     EXPECT_TRUE(CREATEPDFINVOICE(f.ctx, "", "0").isEmpty());
@@ -126,17 +122,18 @@ TEST(DeskPrint, PdfFromTheDeskReadsBackWithNumbersAndAccents)
               QDir(f.env.dir.filePath("PDF_SZAMLAK/!_ESETI_NYOMTATAS")).absolutePath());
     EXPECT_TRUE(f.env.dialogs.messages().last().endsWith(QStringLiteral("_2001_#3.pdf")));
     const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, "-"});
-    for (const char *want : {"Próba", "Számlaszám: 2001", "Kovács Anna", "Szolgáltatás helye",
-                             "Telefon forgalmi díj - 0672555111", "3 365 Ft",
-                             "Azaz, háromezer-háromszázhatvanöt Ft", "Telefon részletező:",
-                             "Belföldi hívások", "Számlaösszesítő", "Fő utca"})
+    for (const char *want :
+         {"Próba", "Számlaszám: 2001", "Kovács Anna", "Szolgáltatás helye",
+          "Telefon forgalmi díj - 0672555111", "3 365 Ft", "Azaz, háromezer-háromszázhatvanöt Ft",
+          "Telefon részletező:", "Belföldi hívások", "Számlaösszesítő", "Fő utca"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Ügyfélszám: ID000001"))); // no cheque
     const QString info = tool(QStringLiteral("pdfinfo"), {file});
-    for (const char *want : {"Title:           Számla", "Subject:         Számlaszám: 2001; Nyomtatva: 3",
-                             "Author:          kovacs", "Creator:         Delvira-Net Kft.",
-                             "Keywords:        Számla, Delvira-Net Kft., KTV, Internet, Telefon",
-                             "Page size:       595.276 x 841.89 pts (A4)"})
+    for (const char *want :
+         {"Title:           Számla", "Subject:         Számlaszám: 2001; Nyomtatva: 3",
+          "Author:          kovacs", "Creator:         Delvira-Net Kft.",
+          "Keywords:        Számla, Delvira-Net Kft., KTV, Internet, Telefon",
+          "Page size:       595.276 x 841.89 pts (A4)"})
         EXPECT_TRUE(info.contains(QString::fromUtf8(want))) << want << "\n" << info.toStdString();
     EXPECT_EQ(f.printed("invoices", "biz = '2001'"), 0);
 
@@ -145,7 +142,8 @@ TEST(DeskPrint, PdfFromTheDeskReadsBackWithNumbersAndAccents)
     f.env.dialogs.queueAnswer(true);
     f.env.dialogs.queueAnswer(false);
     EXPECT_TRUE(CREATEPDFINVOICE(f.ctx, "2001", "3").isEmpty());
-    EXPECT_TRUE(f.env.dialogs.sawText(QStringLiteral("A [SZAMLA_ID000001_2001_#3.pdf file már létezik!")));
+    EXPECT_TRUE(
+        f.env.dialogs.sawText(QStringLiteral("A [SZAMLA_ID000001_2001_#3.pdf file már létezik!")));
     EXPECT_EQ(QFileInfo(file).lastModified(), before);
     f.env.dialogs.queueAnswer(true);
     f.env.dialogs.queueAnswer(true);

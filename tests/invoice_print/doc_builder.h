@@ -11,8 +11,7 @@ namespace ktv::test {
 
 inline billing::InvoiceItem item(const QString &name, qint64 quantity, qint64 priceCents,
                                  const QString &itj = QStringLiteral("61.10"),
-                                 const QString &comment = {}, const QString &location = "10")
-{
+                                 const QString &comment = {}, const QString &location = "10") {
     billing::InvoiceItem it;
     it.locationId = location;
     it.locationText = QStringLiteral("Pécs Fő utca 12");
@@ -27,8 +26,7 @@ inline billing::InvoiceItem item(const QString &name, qint64 quantity, qint64 pr
     return it;
 }
 
-inline billing::InvoiceDoc sampleDoc(const QDate &date = QDate(2026, 11, 5))
-{
+inline billing::InvoiceDoc sampleDoc(const QDate &date = QDate(2026, 11, 5)) {
     billing::InvoiceDoc d;
     d.number = QStringLiteral("13661");
     d.date = date;
@@ -52,11 +50,10 @@ inline billing::InvoiceDoc sampleDoc(const QDate &date = QDate(2026, 11, 5))
     return d;
 }
 
-inline billing::InvoiceStationery stationery(const QDate &today = QDate(2026, 12, 13))
-{
+inline billing::InvoiceStationery stationery(const QDate &today = QDate(2026, 12, 13)) {
     billing::InvoiceStationery st;
-    st.company = {QStringLiteral("Próba Kábel Kft."), QStringLiteral("7621 Pécs, Fő tér 1."),
-                  QStringLiteral("12345678-2-02"),    QStringLiteral("11731180-20012345"),
+    st.company = {QStringLiteral("Próba Kábel Kft."),   QStringLiteral("7621 Pécs, Fő tér 1."),
+                  QStringLiteral("12345678-2-02"),      QStringLiteral("11731180-20012345"),
                   QStringLiteral("info@proba.example"), QStringLiteral("+36 72 555 010")};
     const QString data = QStringLiteral(KTV_SOURCE_DIR "/data/");
     st.logoPrint = data + QStringLiteral("ceges.jpg");
@@ -72,16 +69,14 @@ inline billing::InvoiceStationery stationery(const QDate &today = QDate(2026, 12
 }
 
 // The first text item of the page that starts with `prefix` (nullptr when none).
-inline const print::TextItem *textStarting(const print::Page &p, const QString &prefix)
-{
+inline const print::TextItem *textStarting(const print::Page &p, const QString &prefix) {
     for (const print::Item &it : p.items)
         if (const auto *t = std::get_if<print::TextItem>(&it); t && t->text.startsWith(prefix))
             return t;
     return nullptr;
 }
 
-inline int countText(const print::PageJob &job, const QString &text)
-{
+inline int countText(const print::PageJob &job, const QString &text) {
     int n = 0;
     for (const print::Page &p : job.pages())
         for (const print::TextItem &t : p.texts())
@@ -90,11 +85,9 @@ inline int countText(const print::PageJob &job, const QString &text)
 }
 
 // Writes the page as PNG into KTV_TEST_PNG_DIR when that is set, for looking at.
-inline void keepPng(const print::PageJob &job, int page, const QString &name)
-{
+inline void keepPng(const print::PageJob &job, int page, const QString &name) {
     const QString dir = qEnvironmentVariable("KTV_TEST_PNG_DIR");
-    if (dir.isEmpty())
-        return;
+    if (dir.isEmpty()) return;
     QDir().mkpath(dir);
     print::savePagePng(job, page, QDir(dir).filePath(name + QStringLiteral(".png")), 300);
 }

@@ -10,16 +10,14 @@ using namespace ktv::test;
 namespace {
 
 print::PageJob draw(const InvoiceDoc &d, InvoicePrintOptions o = {},
-                    const InvoiceStationery &st = stationery())
-{
+                    const InvoiceStationery &st = stationery()) {
     ensureGuiApp();
     print::PageJob job;
     SZLANYOM(job, d, o, st);
     return job;
 }
 
-InvoicePrintOptions noCheque()
-{
+InvoicePrintOptions noCheque() {
     InvoicePrintOptions o;
     o.chequeOff = true;
     return o;
@@ -27,8 +25,7 @@ InvoicePrintOptions noCheque()
 
 } // namespace
 
-TEST(InvoiceLayout, HeaderTitleCopyTextAndCustomer)
-{
+TEST(InvoiceLayout, HeaderTitleCopyTextAndCustomer) {
     InvoiceDoc d = sampleDoc();
     d.taxNumber = QStringLiteral("11112222-1-02");
     const std::tuple<int, int, const char *, const char *> cases[] = {
@@ -66,8 +63,7 @@ TEST(InvoiceLayout, HeaderTitleCopyTextAndCustomer)
     EXPECT_EQ(pp.findText(QStringLiteral("E-mail: info@proba.example"))->y, 24);
 }
 
-TEST(InvoiceLayout, LinesAmountsTotalsAndVatSummary)
-{
+TEST(InvoiceLayout, LinesAmountsTotalsAndVatSummary) {
     InvoiceDoc d = sampleDoc();
     d.items = {item(QStringLiteral("Alap TV"), 2, 127000)};
     const print::Page p = draw(d, noCheque()).page(0);
@@ -78,8 +74,7 @@ TEST(InvoiceLayout, LinesAmountsTotalsAndVatSummary)
     EXPECT_NE(p.findText(QStringLiteral("Szolgáltatás helye: Pécs Fő utca 12 P7")), nullptr);
     auto at = [&](double x, double y) -> QString {
         for (const print::TextItem &t : p.texts())
-            if (t.x == x && t.y == y)
-                return t.text;
+            if (t.x == x && t.y == y) return t.text;
         return QStringLiteral("<none>");
     };
     EXPECT_EQ(at(90, row), QStringLiteral("27"));
@@ -95,12 +90,11 @@ TEST(InvoiceLayout, LinesAmountsTotalsAndVatSummary)
     EXPECT_EQ(countText(draw(d, noCheque()), QStringLiteral("540")), 2);
 }
 
-TEST(InvoiceLayout, RemarkOnTheNameRowOnlyBelowFiftyCharacters)
-{
+TEST(InvoiceLayout, RemarkOnTheNameRowOnlyBelowFiftyCharacters) {
     InvoiceDoc d = sampleDoc();
     const QString name = QStringLiteral("Digitális alapcsomag"); // 20 characters
-    const QString short29 = QString(29, QLatin1Char('x'));     // 20 + 29 = 49
-    const QString long30 = QString(30, QLatin1Char('y'));      // 20 + 30 = 50
+    const QString short29 = QString(29, QLatin1Char('x'));       // 20 + 29 = 49
+    const QString long30 = QString(30, QLatin1Char('y'));        // 20 + 30 = 50
     d.items = {item(name, 1, 100000, QStringLiteral("61.10"), short29),
                item(name, 1, 100000, QStringLiteral("61.20"), long30),
                item(QStringLiteral("Utána"), 1, 100000, QStringLiteral("61.30"))};
@@ -118,8 +112,7 @@ TEST(InvoiceLayout, RemarkOnTheNameRowOnlyBelowFiftyCharacters)
     EXPECT_EQ(p.findText(QStringLiteral("Utána"))->y, below->y + 3);
 }
 
-TEST(InvoiceLayout, SixtyLinesContinueOnASecondPage)
-{
+TEST(InvoiceLayout, SixtyLinesContinueOnASecondPage) {
     InvoiceDoc d = sampleDoc();
     d.items.clear();
     for (int i = 0; i < 60; ++i)
@@ -147,18 +140,19 @@ TEST(InvoiceLayout, SixtyLinesContinueOnASecondPage)
     keepPng(job, 1, QStringLiteral("ket_oldal_2"));
 }
 
-TEST(InvoiceLayout, TrafficOfOneNumberIsSummedAndListedInTheDetail)
-{
+TEST(InvoiceLayout, TrafficOfOneNumberIsSummedAndListedInTheDetail) {
     InvoiceDoc d = sampleDoc();
     auto call = [](const QString &desc, qint64 minutes, qint64 cents) {
-        InvoiceItem it = item(QStringLiteral("0672555111 ") + desc, minutes, cents,
-                              QStringLiteral("64.20.11"), QStringLiteral("(2026.10.01-2026.10.31)"));
+        InvoiceItem it =
+            item(QStringLiteral("0672555111 ") + desc, minutes, cents, QStringLiteral("64.20.11"),
+                 QStringLiteral("(2026.10.01-2026.10.31)"));
         it.unit = QStringLiteral("Perc");
         return it;
     };
     d.items << call(QStringLiteral("Belföldi hívások"), 100, 572)
             << call(QStringLiteral("Mobil hívások"), 10, 2527)
-            << item(QStringLiteral("0672555222 Belföldi hívások"), 5, 572, QStringLiteral("SZJ 64.20.2"));
+            << item(QStringLiteral("0672555222 Belföldi hívások"), 5, 572,
+                    QStringLiteral("SZJ 64.20.2"));
     const print::PageJob job = draw(d, noCheque());
     const print::Page &p = job.page(0);
     const print::TextItem *sum = p.findText(QStringLiteral("Telefon forgalmi díj - 0672555111"));
@@ -168,8 +162,7 @@ TEST(InvoiceLayout, TrafficOfOneNumberIsSummedAndListedInTheDetail)
     // 100 x 5.72 + 10 x 25.27 = 824.70 gross; net 100 x 4.50 + 10 x 19.90 = 649.00.
     auto at = [&](double x, double y) -> QString {
         for (const print::TextItem &t : p.texts())
-            if (t.x == x && t.y == y)
-                return t.text;
+            if (t.x == x && t.y == y) return t.text;
         return {};
     };
     EXPECT_EQ(at(200, sum->y), QStringLiteral("825"));
@@ -191,8 +184,7 @@ TEST(InvoiceLayout, TrafficOfOneNumberIsSummedAndListedInTheDetail)
     keepPng(job, 0, QStringLiteral("telefon_reszletezo"));
 }
 
-TEST(InvoiceLayout, BalanceNoticeAndChequeAmount)
-{
+TEST(InvoiceLayout, BalanceNoticeAndChequeAmount) {
     InvoiceDoc d = sampleDoc(QDate(2026, 12, 13));
     d.lastPayment = PaymentInfo{QDate(2026, 11, 20), 798000};
     d.balance = 150000000; // 1 500 Ft overpaid, at kBalanceScale
@@ -220,8 +212,7 @@ TEST(InvoiceLayout, BalanceNoticeAndChequeAmount)
     EXPECT_EQ(countText(draw(d, o), QStringLiteral("***1235 Ft***")), 0);
 }
 
-TEST(InvoiceLayout, CreditNoteTotalAndWordsWithoutSign)
-{
+TEST(InvoiceLayout, CreditNoteTotalAndWordsWithoutSign) {
     InvoiceDoc d = sampleDoc();
     d.items = {item(QStringLiteral("Alap TV"), -2, 127000)};
     const print::Page p = draw(d, noCheque()).page(0);
@@ -229,8 +220,7 @@ TEST(InvoiceLayout, CreditNoteTotalAndWordsWithoutSign)
     EXPECT_NE(p.findText(QStringLiteral("Azaz, kettőezer-ötszáznegyven Ft")), nullptr);
 }
 
-TEST(InvoiceLayout, ChequeNeedsTheBottomOfThePage)
-{
+TEST(InvoiceLayout, ChequeNeedsTheBottomOfThePage) {
     InvoiceDoc d = sampleDoc();
     d.items.clear();
     // Enough lines to end the body below row 200 but above the break at 245.
@@ -246,13 +236,12 @@ TEST(InvoiceLayout, ChequeNeedsTheBottomOfThePage)
     EXPECT_NE(job.page(1).findText(QStringLiteral("Ügyfélszám: ID000024")), nullptr);
 }
 
-TEST(InvoiceLayout, EarlierLayoutUpToTheCutOver)
-{
+TEST(InvoiceLayout, EarlierLayoutUpToTheCutOver) {
     EXPECT_TRUE(usesEarlierLayout(QDate(2015, 2, 23)));
     EXPECT_FALSE(usesEarlierLayout(QDate(2015, 2, 24)));
     InvoiceDoc d = sampleDoc(QDate(2015, 2, 23));
-    d.items << item(QStringLiteral("0672555111 Belföldi hívások"), 3, 572, QStringLiteral("64.20.11"),
-                    QStringLiteral("(x)"));
+    d.items << item(QStringLiteral("0672555111 Belföldi hívások"), 3, 572,
+                    QStringLiteral("64.20.11"), QStringLiteral("(x)"));
     d.items[0].comment = QStringLiteral("megj");
     InvoicePrintOptions o;
     o.chequeType = kSargaCsekk; // the earlier layout has only the savings-cooperative cheque
@@ -272,8 +261,7 @@ TEST(InvoiceLayout, EarlierLayoutUpToTheCutOver)
     EXPECT_EQ(textStarting(p, QStringLiteral("Fiz.hat: ")), nullptr);
 }
 
-TEST(InvoiceLayout, InvoiceWithoutLinesDrawsNothing)
-{
+TEST(InvoiceLayout, InvoiceWithoutLinesDrawsNothing) {
     InvoiceDoc d = sampleDoc();
     d.items.clear();
     EXPECT_EQ(draw(d).pageCount(), 0);

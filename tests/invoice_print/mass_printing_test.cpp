@@ -14,8 +14,7 @@ struct RecordingSink final : InvoicePrintSink {
     QStringList jobs;
     QList<print::PageJob> invoices;
     bool failEnd = false;
-    bool beginJob(const QString &name) override
-    {
+    bool beginJob(const QString &name) override {
         jobs << name;
         return true;
     }
@@ -25,16 +24,14 @@ struct RecordingSink final : InvoicePrintSink {
 
 struct MassFixture : PrintFixture {
     MassFixture() : PrintFixture(QStringLiteral("ipmass")) {}
-    MassPrintRequest request(QStringList modes)
-    {
+    MassPrintRequest request(QStringList modes) {
         MassPrintRequest r;
         r.year = issued.year();
         r.month = issued.month();
         r.modes = std::move(modes);
         return r;
     }
-    QString counters(int batch)
-    {
+    QString counters(int batch) {
         return scalar(QStringLiteral("SELECT CONCAT(count_prn_posta, '/', count_prn_sargacsekk) "
                                      "FROM cities_for_invoices WHERE id = %1")
                           .arg(batch));
@@ -44,18 +41,17 @@ struct MassFixture : PrintFixture {
 
 } // namespace
 
-TEST(MassPrinting, PrintsTheMarkedBatchesByModeAndCountsOnce)
-{
+TEST(MassPrinting, PrintsTheMarkedBatchesByModeAndCountsOnce) {
     MassFixture f;
     f.env.db.exec("UPDATE cities_for_invoices SET to_print = 1");
     RecordingSink sink;
-    const MassPrintResult r =
-        PRINTBYDELIVERYMODES(f.ctx, f.request({QStringLiteral("SargaCsekk"), QStringLiteral("Posta")}), sink);
+    const MassPrintResult r = PRINTBYDELIVERYMODES(
+        f.ctx, f.request({QStringLiteral("SargaCsekk"), QStringLiteral("Posta")}), sink);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.printed, 4); // the header without lines counts as printed too
-    EXPECT_EQ(sink.jobs, (QStringList{f.stamp() + "_SZAMLA_Posta_Kisbár",
-                                      f.stamp() + "_SZAMLA_Posta_Pécs",
-                                      f.stamp() + "_SZAMLA_SargaCsekk_Pécs"}));
+    EXPECT_EQ(sink.jobs,
+              (QStringList{f.stamp() + "_SZAMLA_Posta_Kisbár", f.stamp() + "_SZAMLA_Posta_Pécs",
+                           f.stamp() + "_SZAMLA_SargaCsekk_Pécs"}));
     EXPECT_EQ(f.env.dialogs.messages().last(),
               QStringLiteral("         4 db számla került nyomtatásra"));
     ASSERT_EQ(sink.invoices.size(), 3);
@@ -80,8 +76,9 @@ TEST(MassPrinting, PrintsTheMarkedBatchesByModeAndCountsOnce)
     re.noIncrement = true;
     RecordingSink reprint;
     EXPECT_EQ(PRINTBYDELIVERYMODES(f.ctx, re, reprint).printed, 4);
-    EXPECT_NE(reprint.invoices.at(1).page(0).findText(QStringLiteral("Példányszám: 01. eredeti példány")),
-              nullptr);
+    EXPECT_NE(
+        reprint.invoices.at(1).page(0).findText(QStringLiteral("Példányszám: 01. eredeti példány")),
+        nullptr);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoiceheaders WHERE nyomtatva = 1"), 4);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoices WHERE jel = 'S' AND nyomtatva = 1"), 5);
     EXPECT_EQ(f.counters(1), QStringLiteral("2/1"));
@@ -92,8 +89,7 @@ TEST(MassPrinting, PrintsTheMarkedBatchesByModeAndCountsOnce)
     EXPECT_TRUE(none.jobs.isEmpty());
 }
 
-TEST(MassPrinting, PreviewCountsTheHeadersAFailedJobNothing)
-{
+TEST(MassPrinting, PreviewCountsTheHeadersAFailedJobNothing) {
     MassFixture f;
     f.env.db.exec("UPDATE cities_for_invoices SET to_print = 0 WHERE id = 2");
     RecordingSink broken;
@@ -113,8 +109,7 @@ TEST(MassPrinting, PreviewCountsTheHeadersAFailedJobNothing)
     EXPECT_EQ(f.counters(1), QStringLiteral("2/0"));
 }
 
-TEST(MassPrinting, CreditBatchPrintsItsListedNotesOfTheTickedModes)
-{
+TEST(MassPrinting, CreditBatchPrintsItsListedNotesOfTheTickedModes) {
     MassFixture f;
     f.env.db.exec("UPDATE cities_for_invoices SET to_print = 0");
     f.env.db.exec(QStringLiteral("INSERT INTO cities_for_invoices (id, city_id, year, month, "

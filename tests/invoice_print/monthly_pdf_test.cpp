@@ -18,8 +18,7 @@ using namespace ktv::test;
 
 namespace {
 
-QString tool(const QString &program, const QStringList &args)
-{
+QString tool(const QString &program, const QStringList &args) {
     QProcess p;
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
@@ -27,20 +26,17 @@ QString tool(const QString &program, const QStringList &args)
 }
 
 struct MonthlyFixture : PrintFixture {
-    MonthlyFixture() : PrintFixture(QStringLiteral("ipmonth"))
-    {
+    MonthlyFixture() : PrintFixture(QStringLiteral("ipmonth")) {
         // Only this month's invoices.
         env.db.exec("DELETE FROM invoices WHERE jel = 'S' AND biz IN ('1990', '1991')");
     }
     int year() const { return issued.year(); }
     int month() const { return issued.month(); }
-    QString file(const QString &town) const
-    {
+    QString file(const QString &town) const {
         return QDir(monthlyPdfFolder(const_cast<Context &>(ctx), year(), month()))
             .filePath(monthlyPdfFileName(year(), month(), town));
     }
-    MonthlyPdfResult run(MonthlyPdfOptions o = {})
-    {
+    MonthlyPdfResult run(MonthlyPdfOptions o = {}) {
         o.workers = 2;
         return writeMonthlyPdf(ctx, year(), month(), o);
     }
@@ -48,8 +44,7 @@ struct MonthlyFixture : PrintFixture {
 
 } // namespace
 
-TEST(MonthlyPdf, OneFilePerTownWithEveryInvoiceOfTheMonth)
-{
+TEST(MonthlyPdf, OneFilePerTownWithEveryInvoiceOfTheMonth) {
     MonthlyFixture f;
     const auto towns = monthlyTowns(f.ctx, f.year(), f.month());
     ASSERT_TRUE(towns);
@@ -68,9 +63,10 @@ TEST(MonthlyPdf, OneFilePerTownWithEveryInvoiceOfTheMonth)
     ASSERT_TRUE(QFile::exists(pecs));
     EXPECT_FALSE(QFile::exists(pecs + QStringLiteral(".part")));
     const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pecs, "-"});
-    for (const char *want : {"Példányszám: 00. példány/másolat", "Számlaszám: 2001", "Számlaszám: 2002", "Kovács Anna",
-                             "3 365 Ft", "Azaz, háromezer-háromszázhatvanöt Ft", "Utolsó befizetés",
-                             "Telefon részletező:"})
+    for (const char *want :
+         {"Példányszám: 00. példány/másolat", "Számlaszám: 2001", "Számlaszám: 2002", "Kovács Anna",
+          "3 365 Ft", "Azaz, háromezer-háromszázhatvanöt Ft", "Utolsó befizetés",
+          "Telefon részletező:"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
     EXPECT_FALSE(text.contains(QStringLiteral("Ügyfélszám: ID"))); // no cheque in the archive
     EXPECT_FALSE(text.contains(QStringLiteral("Számlaszám: 2003")));
@@ -86,8 +82,7 @@ TEST(MonthlyPdf, OneFilePerTownWithEveryInvoiceOfTheMonth)
     EXPECT_TRUE(bytes.contains("/Outlines"));
 }
 
-TEST(MonthlyPdf, StoppedRunGoesOnWithoutWritingCompleteFilesAgain)
-{
+TEST(MonthlyPdf, StoppedRunGoesOnWithoutWritingCompleteFilesAgain) {
     MonthlyFixture f;
     ASSERT_TRUE(f.run().ok);
     const QString pecs = f.file(QStringLiteral("Pécs")), kisbar = f.file(QStringLiteral("Kisbár"));
@@ -125,8 +120,7 @@ TEST(MonthlyPdf, StoppedRunGoesOnWithoutWritingCompleteFilesAgain)
     EXPECT_EQ(r.written, 1);
 }
 
-TEST(MonthlyPdf, ArchivedLinesAndTownNamesThatAreNoFileNames)
-{
+TEST(MonthlyPdf, ArchivedLinesAndTownNamesThatAreNoFileNames) {
     MonthlyFixture f;
     f.env.db.exec("UPDATE invoices SET varos = 'Kis/bár' WHERE biz = '2003'");
     f.env.db.exec("INSERT INTO invoices_archive SELECT * FROM invoices WHERE biz = '2003'");
@@ -139,15 +133,15 @@ TEST(MonthlyPdf, ArchivedLinesAndTownNamesThatAreNoFileNames)
     EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {file, "-"}).contains(QStringLiteral("2003")));
 }
 
-TEST(MonthlyPdf, WindowOperationAndThePrograms)
-{
+TEST(MonthlyPdf, WindowOperationAndThePrograms) {
     MonthlyFixture f;
     f.env.dialogs.queueAnswer(false);
     EXPECT_FALSE(GENERATEMONTHLYPDF(f.ctx, f.year(), f.month()));
     EXPECT_EQ(f.env.dialogs.questions().last(), QStringLiteral("Indulhat a PDF generálás?"));
     f.env.dialogs.queueAnswer(true);
     ASSERT_TRUE(GENERATEMONTHLYPDF(f.ctx, f.year(), f.month()));
-    EXPECT_EQ(f.env.dialogs.messages().last(), QStringLiteral("3 db számla került PDF állományba."));
+    EXPECT_EQ(f.env.dialogs.messages().last(),
+              QStringLiteral("3 db számla került PDF állományba."));
     EXPECT_EQ(previousMonth(QDate(2027, 1, 15)), std::make_pair(2027 - 1, 12));
 
     // ktv-batch, as the desk saves one invoice and as the menu item writes the month.
@@ -155,10 +149,20 @@ TEST(MonthlyPdf, WindowOperationAndThePrograms)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KTV_DB_PASSWORD"), s.password);
     env.remove(QStringLiteral("DISPLAY"));
-    const QStringList conn{"--host", s.host, "--port", QString::number(s.port), "--user", s.user,
-                           "--database", f.env.db.name(), "--netphone-database",
-                           f.env.db.netphoneName(), "--ticket-database", f.env.db.ticketName(),
-                           "--workdir", f.env.dir.path()};
+    const QStringList conn{"--host",
+                           s.host,
+                           "--port",
+                           QString::number(s.port),
+                           "--user",
+                           s.user,
+                           "--database",
+                           f.env.db.name(),
+                           "--netphone-database",
+                           f.env.db.netphoneName(),
+                           "--ticket-database",
+                           f.env.db.ticketName(),
+                           "--workdir",
+                           f.env.dir.path()};
     auto run = [&](const QString &program, const QStringList &args) {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -169,13 +173,18 @@ TEST(MonthlyPdf, WindowOperationAndThePrograms)
                                QString::fromUtf8(p.readAllStandardError()));
     };
     const QString one = f.env.dir.filePath(QStringLiteral("egy.pdf"));
-    auto [code, out, err] = run("ktv-batch", QStringList{"print", "invoice", "2001", "--pdf", one} + conn);
+    auto [code, out, err] =
+        run("ktv-batch", QStringList{"print", "invoice", "2001", "--pdf", one} + conn);
     EXPECT_EQ(code, 0) << err.toStdString();
-    EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {one, "-"}).contains(QStringLiteral("Kovács Anna")));
-    std::tie(code, out, err) = run("ktv-batch", QStringList{"print", "invoice", "777", "--pdf", one} + conn);
+    EXPECT_TRUE(
+        tool(QStringLiteral("pdftotext"), {one, "-"}).contains(QStringLiteral("Kovács Anna")));
+    std::tie(code, out, err) =
+        run("ktv-batch", QStringList{"print", "invoice", "777", "--pdf", one} + conn);
     EXPECT_NE(code, 0);
-    const QStringList month{"--year", QString::number(f.year()), "--month", QString::number(f.month())};
-    std::tie(code, out, err) = run("ktv-batch", QStringList{"monthly-pdf", "--force"} + month + conn);
+    const QStringList month{"--year", QString::number(f.year()), "--month",
+                            QString::number(f.month())};
+    std::tie(code, out, err) =
+        run("ktv-batch", QStringList{"monthly-pdf", "--force"} + month + conn);
     EXPECT_EQ(code, 0) << err.toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("monthly-pdf: 3 invoices"))) << out.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("2/2 towns"))) << err.toStdString();
@@ -185,10 +194,11 @@ TEST(MonthlyPdf, WindowOperationAndThePrograms)
     f.env.db.exec("DELETE FROM invoices WHERE biz = '2002'");
     const QString shortDb = QStringLiteral("ktvm_%1").arg(QCoreApplication::applicationPid());
     f.env.db.exec(QStringLiteral("CREATE DATABASE %1").arg(shortDb));
-    for (const char *t : {"invoices", "invoices_archive", "provlocations", "cities", "streets",
-                          "subs", "rendszer"})
-        f.env.db.exec(QStringLiteral("CREATE TABLE %1.%2 LIKE %2; INSERT INTO %1.%2 SELECT * FROM %2")
-                          .arg(shortDb, QLatin1String(t)));
+    for (const char *t :
+         {"invoices", "invoices_archive", "provlocations", "cities", "streets", "subs", "rendszer"})
+        f.env.db.exec(
+            QStringLiteral("CREATE TABLE %1.%2 LIKE %2; INSERT INTO %1.%2 SELECT * FROM %2")
+                .arg(shortDb, QLatin1String(t)));
     ServerEntry e;
     e.name = QStringLiteral("Teszt");
     e.host = s.host + QLatin1Char(':') + QString::number(s.port);

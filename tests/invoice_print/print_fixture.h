@@ -9,14 +9,14 @@ namespace ktv::test {
 struct PrintFixture : LedgerFixture {
     QDate issued; // the invoices' date: ten days ago
 
-    explicit PrintFixture(const QString &tag) : LedgerFixture(tag)
-    {
+    explicit PrintFixture(const QString &tag) : LedgerFixture(tag) {
         ensureGuiApp();
         issued = today.addDays(-10);
         const QString d = day(-10);
         env.db.exec(
             "INSERT INTO cities_for_invoices (id, city_id, year, month, status, to_print) VALUES "
-            "(1, 1, " + QString::number(issued.year()) + ", " + QString::number(issued.month()) +
+            "(1, 1, " +
+            QString::number(issued.year()) + ", " + QString::number(issued.month()) +
             ", 1, 1), (2, 2, " + QString::number(issued.year()) + ", " +
             QString::number(issued.month()) + ", 1, 1)");
         line("2001", 1, 10, "Alap TV", "2", "1270", "61.10", "hó", "tv megj", d);
@@ -43,16 +43,35 @@ struct PrintFixture : LedgerFixture {
 
     void line(const QString &biz, int sub, int loc, const QString &name, const QString &db,
               const QString &ft, const QString &itj, const QString &me, const QString &comment,
-              const QString &date, const QString &storno = QStringLiteral(" "))
-    {
+              const QString &date, const QString &storno = QStringLiteral(" ")) {
         auto q = [](const QString &t) { return "'" + t + "'"; };
         const QStringList values{
-            QString::number(sub), QString::number(loc), "100", q(name), q(biz), date, db, ft,
-            "27", "'November'", date, date, "'Csekk'", "'S'", "'SZAMLA'", q(storno), q(itj), q(me),
-            "'N'", q(sub == 1 ? QStringLiteral("Kovács Anna") : QStringLiteral("Ügyfél")),
+            QString::number(sub),
+            QString::number(loc),
+            "100",
+            q(name),
+            q(biz),
+            date,
+            db,
+            ft,
+            "27",
+            "'November'",
+            date,
+            date,
+            "'Csekk'",
+            "'S'",
+            "'SZAMLA'",
+            q(storno),
+            q(itj),
+            q(me),
+            "'N'",
+            q(sub == 1 ? QStringLiteral("Kovács Anna") : QStringLiteral("Ügyfél")),
             q(sub == 4 ? QStringLiteral("7900") : QStringLiteral("7621")),
-            q(sub == 4 ? QStringLiteral("Kisbár") : QStringLiteral("Pécs")), "'Fő utca'", "'12'",
-            comment.isEmpty() ? QStringLiteral("NULL") : q(comment), "0"};
+            q(sub == 4 ? QStringLiteral("Kisbár") : QStringLiteral("Pécs")),
+            "'Fő utca'",
+            "'12'",
+            comment.isEmpty() ? QStringLiteral("NULL") : q(comment),
+            "0"};
         env.db.exec(QStringLiteral("INSERT INTO invoices (sub_id, provlocation_id, product_id, "
                                    "cikk, biz, datum, db, ft, afa, megj, sztelj, szhido, fizmod, "
                                    "jel, tipus, storno, itj, me, forras, nev, irsz, varos, utca, "
@@ -60,23 +79,22 @@ struct PrintFixture : LedgerFixture {
                     values.join(',') + ')');
     }
 
-    void header(const QString &biz, int sub, const QString &mode, int batch)
-    {
-        env.db.exec(QStringLiteral("INSERT INTO invoiceheaders (sub_id, bizszam, kelt, varos, "
-                                   "irsz, jel, tipus, nyomtatva, finished, "
-                                   "cities_for_invoices_id, szla_kezbesites, keszites_mod) "
-                                   "VALUES (%1, %2, %3, '%4', '7621', 'S', 'SZAMLA', 0, 1, %5, "
-                                   "'%6', 'csoportos')")
-                        .arg(sub)
-                        .arg(biz, day(-10), sub == 4 ? QStringLiteral("Kisbár") : QStringLiteral("Pécs"))
-                        .arg(batch)
-                        .arg(mode));
+    void header(const QString &biz, int sub, const QString &mode, int batch) {
+        env.db.exec(
+            QStringLiteral("INSERT INTO invoiceheaders (sub_id, bizszam, kelt, varos, "
+                           "irsz, jel, tipus, nyomtatva, finished, "
+                           "cities_for_invoices_id, szla_kezbesites, keszites_mod) "
+                           "VALUES (%1, %2, %3, '%4', '7621', 'S', 'SZAMLA', 0, 1, %5, "
+                           "'%6', 'csoportos')")
+                .arg(sub)
+                .arg(biz, day(-10), sub == 4 ? QStringLiteral("Kisbár") : QStringLiteral("Pécs"))
+                .arg(batch)
+                .arg(mode));
     }
 
     void payment(const QString &biz, int sub, const QString &ft, const QString &date,
                  const QString &storno = QStringLiteral(" "),
-                 const QString &table = QStringLiteral("invoices"))
-    {
+                 const QString &table = QStringLiteral("invoices")) {
         env.db.exec(QStringLiteral("INSERT INTO %1 (sub_id, biz, datum, db, ft, jel, tipus, "
                                    "storno) VALUES (%2, '%3', %4, 1, %5, 'B', 'PTAR', '%6')")
                         .arg(table)
@@ -84,8 +102,7 @@ struct PrintFixture : LedgerFixture {
                         .arg(biz, date, ft, storno));
     }
 
-    qint64 printed(const QString &table, const QString &where)
-    {
+    qint64 printed(const QString &table, const QString &where) {
         return count(QStringLiteral("SELECT IFNULL(MAX(nyomtatva), 0) FROM ") + table +
                      QStringLiteral(" WHERE ") + where);
     }

@@ -17,8 +17,7 @@ using ktv::test::DeskFixture;
 namespace {
 
 // Saves a picture of the window when KTV_SHOT_DIR is set (for looking at it by eye).
-void shot(QWidget *w, const char *name)
-{
+void shot(QWidget *w, const char *name) {
     const QString dir = qEnvironmentVariable("KTV_SHOT_DIR");
     if (!dir.isEmpty())
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
@@ -26,31 +25,31 @@ void shot(QWidget *w, const char *name)
 
 struct PrintDeskFixture : DeskFixture {
     QDate today;
-    PrintDeskFixture()
-    {
+    PrintDeskFixture() {
         today = SQL(ctx, "SELECT CURDATE()").row(1).value(1).date();
         const QString d = today.toString("''yyyy.MM.dd''");
         ctx.st.CEGTOMB = {"Próba Kábel Kft.", "7621 Pécs, Fő tér 1.", "1", "2", "3", "4"};
         env.db.exec("INSERT INTO invoices (sub_id, provlocation_id, cikk, jel, storno, db, ft, "
                     "afa, biz, datum, itj, me, nev, varos, irsz, nyomtatva) VALUES "
-                    "(1, 10, 'Alap TV', 'S', ' ', 1, 3000, 27, '4001', " + d +
+                    "(1, 10, 'Alap TV', 'S', ' ', 1, 3000, 27, '4001', " +
+                    d +
                     ", '61.10', 'hó', 'Kovács Anna', 'Pécs', '7621', 0);"
                     "INSERT INTO invoiceheaders (sub_id, bizszam, kelt, jel, tipus, nyomtatva, "
-                    "szla_kezbesites) VALUES (1, 4001, " + d + ", 'S', 'SZAMLA', 0, 'SargaCsekk')");
+                    "szla_kezbesites) VALUES (1, 4001, " +
+                    d + ", 'S', 'SZAMLA', 0, 'SargaCsekk')");
     }
 };
 
 } // namespace
 
-TEST(InvoicePrintWindows, PrintDialogPresetsTheChequeAndCountsThePrint)
-{
+TEST(InvoicePrintWindows, PrintDialogPresetsTheChequeAndCountsThePrint) {
     PrintDeskFixture f;
     ui::DeskWindow d(f.ctx, nullptr);
     d.open();
     d.selectTab(3);
     auto *invoices = DeskFixture::find<QTableWidget>(&d, "Grid_Szamla");
-    for (const char *b : {"Button_SzamlaNyomtat", "Button_SzamlaNez", "Button_MentesPdf",
-                          "Button_CsekkNyomtatas"})
+    for (const char *b :
+         {"Button_SzamlaNyomtat", "Button_SzamlaNez", "Button_MentesPdf", "Button_CsekkNyomtatas"})
         EXPECT_TRUE(DeskFixture::find<QPushButton>(&d, b)->isEnabled()) << b;
     // Nothing selected.
     invoices->clearSelection();
@@ -84,11 +83,11 @@ TEST(InvoicePrintWindows, PrintDialogPresetsTheChequeAndCountsThePrint)
     invoices->selectRow(row);
     f.env.dialogs.queueAnswer(true);
     DeskFixture::find<QPushButton>(&d, "Button_MentesPdf")->click();
-    EXPECT_TRUE(QFile::exists(f.env.dir.filePath("PDF_SZAMLAK/!_ESETI_NYOMTATAS/SZAMLA_ID000001_4001_#1.pdf")));
+    EXPECT_TRUE(QFile::exists(
+        f.env.dir.filePath("PDF_SZAMLAK/!_ESETI_NYOMTATAS/SZAMLA_ID000001_4001_#1.pdf")));
 }
 
-TEST(InvoicePrintWindows, MonthlyWindowOffersThePreviousMonth)
-{
+TEST(InvoicePrintWindows, MonthlyWindowOffersThePreviousMonth) {
     PrintDeskFixture f;
     ui::MonthlyPdfWindow w(f.ctx, nullptr, QDate(2027, 1, 10));
     EXPECT_EQ(w.objectName(), "CreateMonthlyPdf");
@@ -104,6 +103,7 @@ TEST(InvoicePrintWindows, MonthlyWindowOffersThePreviousMonth)
     f.env.dialogs.queueAnswer(true);
     DeskFixture::find<QPushButton>(&w, "Button_PdfGeneralas")->click();
     EXPECT_EQ(f.env.dialogs.messages().last(), "1 db számla került PDF állományba.");
-    EXPECT_TRUE(QFile::exists(QDir(billing::monthlyPdfFolder(f.ctx, f.today.year(), f.today.month()))
-                                  .filePath(billing::monthlyPdfFileName(f.today.year(), f.today.month(), "Pécs"))));
+    EXPECT_TRUE(QFile::exists(
+        QDir(billing::monthlyPdfFolder(f.ctx, f.today.year(), f.today.month()))
+            .filePath(billing::monthlyPdfFileName(f.today.year(), f.today.month(), "Pécs"))));
 }

@@ -12,22 +12,19 @@ namespace ktv::batch {
 
 namespace {
 
-void asBatchUser(Env &env)
-{
+void asBatchUser(Env &env) {
     SQLTOMBTOLT(env.ctx, QStringLiteral("1"));
     env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
 }
 
-int printInvoice(Env &env)
-{
+int printInvoice(Env &env) {
     const QString number = env.args.value(0).trimmed();
     const QString pdf = env.opt(QStringLiteral("pdf"));
     if (number.isEmpty() || pdf.isEmpty()) {
         std::fprintf(stderr, "ktv-batch: print invoice needs the invoice number and --pdf FILE\n");
         return 2;
     }
-    if (!env.connect())
-        return 1;
+    if (!env.connect()) return 1;
     asBatchUser(env);
     const std::optional<billing::InvoiceDoc> doc = billing::loadInvoice(env.ctx, number);
     if (!doc) {
@@ -52,21 +49,19 @@ int printInvoice(Env &env)
     return 0;
 }
 
-int monthlyPdf(Env &env)
-{
-    if (!env.connect())
-        return 1;
+int monthlyPdf(Env &env) {
+    if (!env.connect()) return 1;
     asBatchUser(env);
     return billing::monthlyPdfCommand(env.ctx, env.options);
 }
 
 } // namespace
 
-void addInvoiceCommands(QList<Command> &out)
-{
-    out.append({QStringLiteral("print invoice"),
-                QStringLiteral("print invoice NUMBER --pdf FILE   one invoice as the desk saves it"),
-                printInvoice});
+void addInvoiceCommands(QList<Command> &out) {
+    out.append(
+        {QStringLiteral("print invoice"),
+         QStringLiteral("print invoice NUMBER --pdf FILE   one invoice as the desk saves it"),
+         printInvoice});
     out.append({QStringLiteral("monthly-pdf"),
                 QStringLiteral("monthly-pdf [--year Y --month M] [--towns A,B] [--workers N] "
                                "[--force]   the month's PDF archive (default: last month)"),

@@ -15,8 +15,7 @@ namespace ktv::ui {
 
 InvoicePrintDialog::InvoicePrintDialog(Context &ctx, QString number, const QString &chequeColumn,
                                        QWidget *parent)
-    : QDialog(parent), ctx_(ctx), number_(std::move(number))
-{
+    : QDialog(parent), ctx_(ctx), number_(std::move(number)) {
     setObjectName(QStringLiteral("EgySzlaNyomNew"));
     setWindowTitle(QStringLiteral("Számla nyomtatása"));
     setMinimumWidth(380);
@@ -27,8 +26,7 @@ InvoicePrintDialog::InvoicePrintDialog(Context &ctx, QString number, const QStri
     printer_->setObjectName(QStringLiteral("Nyomtato"));
     const PrinterList printers = NYOMTATOVAL();
     printer_->addItems(printers.names);
-    if (printers.defaultIndex >= 0)
-        printer_->setCurrentIndex(printers.defaultIndex);
+    if (printers.defaultIndex >= 0) printer_->setCurrentIndex(printers.defaultIndex);
     form->addRow(QStringLiteral("Nyomtató"), printer_);
     what_ = new QComboBox(this);
     what_->setObjectName(QStringLiteral("Nyomtatando"));
@@ -48,8 +46,7 @@ InvoicePrintDialog::InvoicePrintDialog(Context &ctx, QString number, const QStri
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void InvoicePrintDialog::start(const QString &pdfFile)
-{
+void InvoicePrintDialog::start(const QString &pdfFile) {
     const QString printer = printer_->currentText();
     billing::EGYSZLANYOM(ctx_, number_, billing::ModePrint, true,
                          billing::chequeTypeOfChoice(what_->currentIndex()),
@@ -61,8 +58,7 @@ void InvoicePrintDialog::start(const QString &pdfFile)
 }
 
 void EGYSZLANYOMNEW(Context &ctx, QWidget *parent, const QString &number,
-                    const QString &chequeColumn)
-{
+                    const QString &chequeColumn) {
     if (number.trimmed().isEmpty()) {
         ctx.dialogs().message(QStringLiteral("Válassz számlát !"));
         return;
@@ -72,33 +68,28 @@ void EGYSZLANYOMNEW(Context &ctx, QWidget *parent, const QString &number,
 }
 
 void previewInvoice(Context &ctx, QWidget *parent, const QString &number,
-                    const QString &chequeColumn)
-{
+                    const QString &chequeColumn) {
     billing::EGYSZLANYOM(ctx, number, billing::ModePreview, false,
-                         billing::previewChequeType(chequeColumn),
-                         [&](const print::PageJob &job) {
+                         billing::previewChequeType(chequeColumn), [&](const print::PageJob &job) {
                              const std::optional<QString> printer = choosePrinter(parent);
-                             if (!printer)
-                                 return false;
+                             if (!printer) return false;
                              previewJob(job, *printer, parent);
                              return true;
                          });
 }
 
-void ECSEKK(Context &ctx, QWidget *parent)
-{
+void ECSEKK(Context &ctx, QWidget *parent) {
     const QString subId = ctx.st.AKTPARTID.trimmed();
     if (subId.isEmpty()) {
         ctx.dialogs().message(QStringLiteral("Válaszd ki az ügyfelet!"));
         return;
     }
-    const std::optional<QString> typed = ctx.dialogs().input(
-        QStringLiteral("Add meg az összeget"), QStringLiteral("Összeg megadása"), QStringLiteral("0"));
-    if (!typed)
-        return;
+    const std::optional<QString> typed =
+        ctx.dialogs().input(QStringLiteral("Add meg az összeget"),
+                            QStringLiteral("Összeg megadása"), QStringLiteral("0"));
+    if (!typed) return;
     const std::optional<QString> printer = choosePrinter(parent);
-    if (!printer)
-        return;
+    if (!printer) return;
     const std::optional<print::PageJob> job =
         billing::chequeJob(ctx, subId, billing::typedAmount(*typed));
     if (!job) {

@@ -15,8 +15,7 @@
 namespace ktv::ui {
 
 MonthlyPdfWindow::MonthlyPdfWindow(Context &ctx, QWidget *parent, const QDate &today)
-    : QDialog(parent), ctx_(ctx)
-{
+    : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("CreateMonthlyPdf"));
     setWindowTitle(QStringLiteral("Számlák archiválása PDF fileok-ba"));
     setMinimumWidth(360);
@@ -46,8 +45,7 @@ MonthlyPdfWindow::MonthlyPdfWindow(Context &ctx, QWidget *parent, const QDate &t
     connect(go, &QPushButton::clicked, this, &MonthlyPdfWindow::generate);
 }
 
-void MonthlyPdfWindow::generate()
-{
+void MonthlyPdfWindow::generate() {
     bar_->setValue(0);
     setEnabled(false);
     billing::GENERATEMONTHLYPDF(ctx_, year_->text().toInt(), month_->currentIndex() + 1,
@@ -58,8 +56,7 @@ void MonthlyPdfWindow::generate()
     setEnabled(true);
 }
 
-void CREATEMONTHLYPDF(Context &ctx, QWidget *parent)
-{
+void CREATEMONTHLYPDF(Context &ctx, QWidget *parent) {
     MonthlyPdfWindow w(ctx, parent);
     w.exec();
 }
