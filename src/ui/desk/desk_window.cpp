@@ -160,8 +160,13 @@ QVBoxLayout *DeskWindow::buildList()
             });
     connect(clear, &QPushButton::clicked, this, &DeskWindow::ONACTION_CLEARTHESEARCHFIELDS);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int prev) {
-        if (!filling_ && row >= 0 && row != prev)
-            PULTGRID_CHANGED();
+        if (filling_ || row < 0 || row == prev)
+            return;
+        // A mouse press makes the row current before it selects it: the row is selected here
+        // first, so the tabs refill for the subscriber just published, not for "no row".
+        if (!grid_->selectionModel()->isRowSelected(row, QModelIndex()))
+            grid_->selectRow(row);
+        PULTGRID_CHANGED();
     });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
         ELOFIZETO(QString());
