@@ -196,6 +196,9 @@ void USERS(Context &ctx, QWidget *parent)
     auto *top = new QHBoxLayout;
     QPushButton *newBtn = addButton(d, top, "but_uj", QStringLiteral("Új felhasználó"));
     QPushButton *quit = addButton(d, top, "but_kilep", QStringLiteral("ESC Kilép"));
+    // Enter in the name search filters only: no button of the window takes it as a click.
+    newBtn->setAutoDefault(false);
+    quit->setAutoDefault(false);
     top->addStretch(1);
     auto *searchLabel = new QLabel(QStringLiteral("Névre keres:"), &d);
     searchLabel->setStyleSheet(QStringLiteral("color: white"));
