@@ -2,6 +2,7 @@
 
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
+#include "desk/subscriber_record.h"
 
 #include <QHash>
 #include <QList>
@@ -221,7 +222,7 @@ struct Sub {
     int id;
     QString name, name2;
     int city, street;
-    QString hazszam, hsz, epulet, lepcsohaz, szint, ajto;
+    QString hazszam, hsz, epulet, lepcsohaz, szint, ajto, hrsz;
     QChar status;
     QString tipus, tipus2, fizmod, kezb, adoszam, fizStatus;
     double nyitoft;
@@ -477,15 +478,16 @@ Sub DemoBuilder::makeSubscriber(int id)
         s.city = 1;
     s.street = rnd_.below(kStreetCount) + 1;
     s.hazszam = QString::number(rnd_.between(1, 160));
-    s.hsz = s.hazszam;
     if (rnd_.chance(15)) {
         s.epulet = QString(QChar(u'A' + rnd_.below(4)));
         s.lepcsohaz = QString::number(rnd_.between(1, 4));
         s.szint = QString::number(rnd_.between(0, 10));
         s.ajto = QString::number(rnd_.between(1, 12));
-        s.hsz = s.hazszam + QStringLiteral(". ") + s.lepcsohaz + QStringLiteral(". lh. ") +
-                s.szint + QStringLiteral(". em. ") + s.ajto + QStringLiteral(".");
     }
+    if (rnd_.chance(5))
+        s.hrsz = QString::number(rnd_.between(100, 4999));
+    // Stored as the subscriber editor would store it.
+    s.hsz = desk::composedHouseNumber(s.hazszam, s.epulet, s.lepcsohaz, s.szint, s.ajto, s.hrsz);
     const int tipusRoll = rnd_.below(100);
     const int tipus = tipusRoll < 88 ? 0 : tipusRoll < 94 ? 1 : tipusRoll < 98 ? 2 : 3;
     s.tipus = QString::fromUtf8(kTipus[tipus]);
@@ -554,7 +556,7 @@ QStringList DemoBuilder::subscriberRow(const Sub &s)
             S(s.lepcsohaz),
             S(s.szint),
             S(s.ajto),
-            S(rnd_.chance(5) ? QString::number(rnd_.between(100, 4999)) : QString()),
+            S(s.hrsz),
             S(s.hsz),
             S(s.tipus),
             S(s.tipus2),
