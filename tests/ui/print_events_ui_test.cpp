@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/core/date_field.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -149,8 +149,8 @@ TEST(NaploUi, StartLaysOutTheChosenUsersEvents)
     EXPECT_EQ(users->currentText(), QStringLiteral("anna"));
     EXPECT_EQ(users->count(), 2);
     ASSERT_NE(win.findChild<QComboBox *>(QStringLiteral("Nyomtval")), nullptr);
-    EXPECT_EQ(win.findChild<QDateEdit *>(QStringLiteral("VMtol"))->date(), QDate::currentDate());
-    EXPECT_EQ(win.findChild<QDateEdit *>(QStringLiteral("VMig"))->date(), QDate::currentDate());
+    EXPECT_EQ(win.findChild<ui::DateField *>(QStringLiteral("VMtol"))->date(), QDate::currentDate());
+    EXPECT_EQ(win.findChild<ui::DateField *>(QStringLiteral("VMig"))->date(), QDate::currentDate());
 
     print::PageJob got;
     bool previewed = false;

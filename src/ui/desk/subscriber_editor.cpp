@@ -2,6 +2,7 @@
 
 #include "core/rights.h"
 #include "core/text_conv.h"
+#include "ui/core/date_field.h"
 #include "ui/core/list_pickers.h"
 #include "ui/desk/desk_window.h"
 
@@ -19,8 +20,6 @@ namespace ktv::ui {
 
 namespace {
 const char *const kKey = "ktvKey";
-
-QDate fieldDate(const QLineEdit *e) { return parseDottedDate(e->text().trimmed()); }
 } // namespace
 
 SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right, DeskHooks hooks,
@@ -86,8 +85,7 @@ void SubscriberEditor::buildFields()
     korlevel_ = addField(QStringLiteral("Körlevél"), "T_Korlevel", 30, true);
     anyanev_ = addField(QStringLiteral("Anyja neve"), "T_Anyanev", 30);
     szulhely_ = addField(QStringLiteral("Születési helye"), "T_Szulhely", 30);
-    szulido_ = addField(QStringLiteral("Születési idő"), "T_Szulido", 10);
-    szulido_->setInputMask(QStringLiteral("0000.00.00;_"));
+    szulido_ = addDateField(QStringLiteral("Születési idő"), "T_Szulido");
     szigszam_ = addField(QStringLiteral("Szem.ig. száma"), "T_Szigszam", 15);
     adoszam_ = addField(QStringLiteral("Adószám"), "T_Adoszam", 15);
     auto *hint = new QLabel(QStringLiteral("Formátum: 12345678-9-01"), this);
@@ -117,8 +115,7 @@ void SubscriberEditor::buildFields()
         QRegularExpression(QStringLiteral("-?\\d{0,10}|\\d{0,11}")), nyitoft_));
     nyitoft_->setToolTip(QStringLiteral("Túlfizetés(+) Hátralék(-)"));
     nyitoft_->setText(QStringLiteral("0"));
-    szerzdat_ = addField(QStringLiteral("Szerződéskötés"), "T_Szerzdat", 10);
-    szerzdat_->setInputMask(QStringLiteral("0000.00.00;_"));
+    szerzdat_ = addDateField(QStringLiteral("Szerződéskötés"), "T_Szerzdat");
     fizStatus_ = addField(QStringLiteral("Fiz.Státusz (1..5):"), "T_FizStatus", 1);
 }
 
@@ -205,6 +202,18 @@ QLineEdit *SubscriberEditor::addField(const QString &label, const char *name, in
     return e;
 }
 
+// A date the subscriber record may leave empty.
+DateField *SubscriberEditor::addDateField(const QString &label, const char *name)
+{
+    auto *e = new DateField(ctx_.dialogs(), this, QLatin1String(name), DateField::Empty::Allowed);
+    auto *l = new QLabel(label, this);
+    l->setBuddy(e);
+    grid_->addWidget(l, row_, 0);
+    grid_->addWidget(e, row_, 1, Qt::AlignLeft);
+    ++row_;
+    return e;
+}
+
 void SubscriberEditor::setKey(QLineEdit *e, qint64 id, const QString &text)
 {
     e->setProperty(kKey, id);
@@ -236,7 +245,7 @@ void SubscriberEditor::fill(const desk::SubscriberForm &f)
     korlevel_->setText(f.korlevel);
     anyanev_->setText(f.anyanev);
     szulhely_->setText(f.szulhely);
-    szulido_->setText(f.szulido.isValid() ? dottedDate(f.szulido) : QString());
+    szulido_->setDate(f.szulido);
     szigszam_->setText(f.szigszam);
     adoszam_->setText(f.adoszam);
     cegszam_->setText(f.cegszam);
@@ -245,7 +254,7 @@ void SubscriberEditor::fill(const desk::SubscriberForm &f)
     bankszla_->setText(f.bankszla);
     setKey(bank_, f.bankId, f.bankText);
     nyitoft_->setText(decimalText(f.nyitoft));
-    szerzdat_->setText(f.szerzdat.isValid() ? dottedDate(f.szerzdat) : QString());
+    szerzdat_->setDate(f.szerzdat);
     fizStatus_->setText(f.fizStatus);
 }
 
@@ -283,7 +292,7 @@ desk::SubscriberForm SubscriberEditor::form() const
     f.fizmod = fizmod_->text();
     f.anyanev = anyanev_->text();
     f.szulhely = szulhely_->text();
-    f.szulido = fieldDate(szulido_);
+    f.szulido = szulido_->date();
     f.szigszam = szigszam_->text();
     f.adoszam = adoszam_->text();
     f.cegszam = cegszam_->text();
@@ -293,7 +302,7 @@ desk::SubscriberForm SubscriberEditor::form() const
     f.bankId = key(bank_);
     f.bankText = bank_->text();
     f.nyitoft = nyitoft_->text().trimmed().toDouble();
-    f.szerzdat = fieldDate(szerzdat_);
+    f.szerzdat = szerzdat_->date();
     f.kezbesites = kezbesites_->text();
     f.korlevel = korlevel_->text();
     f.fizStatus = fizStatus_->text();
@@ -302,6 +311,9 @@ desk::SubscriberForm SubscriberEditor::form() const
 
 bool SubscriberEditor::PARTMENT()
 {
+    // A date the clerk typed wrong is never saved as "no date".
+    if (!checkDateFields(this))
+        return false;
     const desk::SubscriberForm f = form();
     const QString problem = desk::validateSubscriber(f);
     if (!problem.isEmpty()) {
