@@ -371,8 +371,8 @@ bool DemoBuilder::run(QString *error)
     return ok;
 }
 
-// The per-row upkeep of the ledger triggers is skipped during the load and done once at the
-// end (finish).
+// The per-row upkeep of the ledger and name-piece triggers is skipped during the load and done
+// once at the end (finish).
 bool DemoBuilder::begin()
 {
     Result r = c_.query(QStringLiteral("SET @ktv_bulk_load = 1"));
@@ -388,6 +388,8 @@ bool DemoBuilder::finish()
     Result r = c_.query(QStringLiteral("SET @ktv_bulk_load = 0"));
     if (!r.error())
         r = c_.query(QStringLiteral("CALL P_ft_status_frissites()"));
+    if (!r.error())
+        r = c_.query(QStringLiteral("CALL P_subs_name_grams_frissites()"));
     if (!r.error())
         r = c_.query(QStringLiteral("COMMIT"));
     if (r.error())

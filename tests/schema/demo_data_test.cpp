@@ -137,6 +137,10 @@ TEST(DemoData, RealisticAndConsistent)
                 "'CegCim','CegAdoSzam','CegBankSzla','CegEmail','CegTel') AND Ertek <> ''"), 6);
     // Cash payments record their rounding to 5 forints.
     EXPECT_EQ(n("SELECT COUNT(*) FROM invoices WHERE tipus='PTAR' AND MOD(ft + kerekites, 5) <> 0"), 0);
+    // The name pieces the desk searches by were built after the bulk load.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM subs s WHERE CHAR_LENGTH(s.name) >= 3 AND NOT EXISTS "
+                "(SELECT 1 FROM subs_name_grams g WHERE g.sub_id = s.id AND g.gram = "
+                "LEFT(s.name, 3) AND g.name = s.name)"), 0);
     // The debt state was brought up to date after the bulk load.
     EXPECT_EQ(n("SELECT COUNT(*) FROM subs WHERE ft_status <> F_ft_status(F_Egyenleg(id))"), 0);
     EXPECT_GT(n("SELECT COUNT(*) FROM subs WHERE ft_status='tartozik'"), 0);
