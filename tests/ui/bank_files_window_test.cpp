@@ -3,11 +3,11 @@
 #include "directdebit/ugiro_fixture.h"
 #include "modal_helper.h"
 #include "ui/billing/nav_window.h"
+#include "ui/core/date_field.h"
 #include "ui/core/main_window.h"
 #include "ui/directdebit/ugiro_window.h"
 
 #include <QComboBox>
-#include "ui/core/date_field.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 #include "desk_fixture.h"
 #include "modal_helper.h"
 #include "telephone/phone_line.h"
+#include "ui/core/date_field.h"
 #include "ui/desk/desk_tree_tab.h"
 #include "ui/telephone/phone_line_window.h"
 #include "ui/telephone/telephone_operations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include "ui/core/date_field.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>

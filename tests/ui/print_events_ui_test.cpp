@@ -3,6 +3,7 @@
 #include "core/sql.h"
 #include "support/test_db.h"
 #include "support/test_schema.h"
+#include "ui/core/date_field.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/grid_tools.h"
 #include "ui/core/list_pickers.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include "ui/core/date_field.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -22,6 +22,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -332,5 +333,10 @@ TEST(PrinterOutput, PreviewAndPrinterWorkWithoutInstalledPrinters)
     auto *pw = preview->findChild<QPrintPreviewWidget *>();
     ASSERT_NE(pw, nullptr);
     EXPECT_EQ(pw->pageCount(), 2);
+    // Opened large, the page as wide as the window.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(preview->width(), avail.width() * 8 / 10);
+    EXPECT_GE(preview->height(), avail.height() * 8 / 10);
+    EXPECT_EQ(pw->zoomMode(), QPrintPreviewWidget::FitToWidth);
     preview->close();
 }

@@ -1,11 +1,11 @@
 // The tariff-item editor WDij and its doors on the desk's service tree.
 #include "desk_fixture.h"
 #include "modal_helper.h"
+#include "ui/core/date_field.h"
 #include "ui/desk/desk_tree_tab.h"
 #include "ui/desk/tariff_window.h"
 
 #include <QComboBox>
-#include "ui/core/date_field.h"
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
