@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -261,9 +262,11 @@ TEST(GridTools, SpreadsheetExportWritesTheGridAndReportsAMissingProgram)
     ui::GRID_TOOPENOFFICE(*env.ctx, &window, grid, opener);
     ASSERT_EQ(opened.size(), 1);
     const ScriptedDialogs::Shown last = env.dialogs.shown().last();
-    EXPECT_EQ(last.text, QStringLiteral("OpenOffice Calc nincs telepítve"));
-    EXPECT_EQ(last.title, QStringLiteral("Hiba"));
     const QString file = opened[0].toLocalFile();
+    // Without a program for it the clerk still learns where the file is.
+    EXPECT_EQ(last.text, QStringLiteral("OpenOffice Calc nincs telepítve\nA táblázat mentve: ") +
+                             QDir::toNativeSeparators(file));
+    EXPECT_EQ(last.title, QStringLiteral("Hiba"));
     EXPECT_TRUE(file.startsWith(env.dir.filePath(QStringLiteral("Export/"))));
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
@@ -281,7 +284,9 @@ TEST(GridTools, SpreadsheetExportWritesTheGridAndReportsAMissingProgram)
                      });
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(QFile::exists(opened[1].toLocalFile()));
-    EXPECT_TRUE(env.dialogs.shown().isEmpty());
+    EXPECT_EQ(env.dialogs.messages(),
+              QStringList{QStringLiteral("A táblázat mentve: ") +
+                          QDir::toNativeSeparators(opened[1].toLocalFile())});
 
     // The grid can also be addressed by names, and the selected row's cell read.
     window.show();
