@@ -4,6 +4,7 @@
 #include "core/server_registry.h"
 #include "core/text_conv.h"
 #include "core/users.h"
+#include "ui/core/text_width.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,6 +56,7 @@ QString userForm(Context &ctx, const UserRow *row, QWidget *parent)
         auto *le = new QLineEdit(value, &d);
         le->setObjectName(QLatin1String(name));
         le->setMaxLength(30);
+        fitLineEdit(le);
         auto *l = new QLabel(label, &d);
         l->setStyleSheet(QStringLiteral("color: white"));
         form->addRow(l, le);

@@ -4,6 +4,7 @@
 #include "core/text_conv.h"
 #include "ui/core/date_field.h"
 #include "ui/core/list_pickers.h"
+#include "ui/core/text_width.h"
 #include "ui/desk/desk_window.h"
 
 #include <QGridLayout>
@@ -36,7 +37,17 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *form = new QWidget(scroll);
-    grid_ = new QGridLayout(form);
+    // Two columns of fields (the address, then the rest), so that the form fits a 768 pixels
+    // high screen without scrolling.
+    auto *columns = new QHBoxLayout(form);
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0)
+            columns->addSpacing(3 * std::max(6, columns->spacing()));
+        halves_[i] = new QGridLayout;
+        halves_[i]->setColumnStretch(1, 1);
+        columns->addLayout(halves_[i], 1);
+    }
+    grid_ = halves_[0];
     scroll->setWidget(form);
     outer->addWidget(scroll);
 
@@ -78,6 +89,9 @@ void SubscriberEditor::buildFields()
     hrsz_ = addField(QStringLiteral("Hrsz"), "T_Hrsz", 8);
     tipus_ = addField(QStringLiteral("Típus"), "T_Tipus", 30);
     fizmod_ = addField(QStringLiteral("Fiz.mód"), "T_Fizmod", 30, true);
+    grid_->setRowStretch(row_, 1);
+    grid_ = halves_[1];
+    row_ = 0;
     kezbesites_ = addField(QStringLiteral("Kézbesítés"), "T_kezbesites", 20, true);
     jellemzo_ = new QLabel(QStringLiteral("Jellemző kézbesítés"), this);
     jellemzo_->setObjectName(QStringLiteral("L_Jellemzo"));
@@ -109,6 +123,7 @@ void SubscriberEditor::buildFields()
     });
     bankszla_ = addField(QStringLiteral("Számlaszám"), "T_Bankszla", 24);
     bankszla_->setInputMask(QString(24, QLatin1Char('0')) + QStringLiteral(";_"));
+    fitLineEdit(bankszla_, CharKind::Digits, 24);
     bank_ = addField(QStringLiteral("Ugiro besz. bank"), "T_Bank", 30, true);
     nyitoft_ = addField(QStringLiteral("Nyitó összeg"), "T_Nyitoft", 11);
     nyitoft_->setValidator(new QRegularExpressionValidator(
@@ -117,6 +132,7 @@ void SubscriberEditor::buildFields()
     nyitoft_->setText(QStringLiteral("0"));
     szerzdat_ = addDateField(QStringLiteral("Szerződéskötés"), "T_Szerzdat");
     fizStatus_ = addField(QStringLiteral("Fiz.Státusz (1..5):"), "T_FizStatus", 1);
+    grid_->setRowStretch(row_, 1);
 }
 
 QPushButton *SubscriberEditor::makeButton(const QString &caption, const char *name)
@@ -138,9 +154,14 @@ void SubscriberEditor::buildPickerButtons()
     auto *bCircular = makeButton(QStringLiteral("Körlevél módok"), "B_Korlevel");
     auto *bBanks = makeButton(QStringLiteral("Bankok"), "B_Bankok");
     auto besides = [this](QWidget *field, QWidget *b) {
-        int idx = grid_->indexOf(field), r, c, rs, cs;
-        grid_->getItemPosition(idx, &r, &c, &rs, &cs);
-        grid_->addWidget(b, r, 3);
+        for (QGridLayout *half : halves_) {
+            const int idx = half->indexOf(field);
+            if (idx < 0)
+                continue;
+            int r, c, rs, cs;
+            half->getItemPosition(idx, &r, &c, &rs, &cs);
+            half->addWidget(b, r, 3);
+        }
     };
     besides(varos_, bTowns);
     besides(utca_, bStreets);
@@ -197,7 +218,14 @@ QLineEdit *SubscriberEditor::addField(const QString &label, const char *name, in
         l->setBuddy(e);
         grid_->addWidget(l, row_, 0);
     }
-    grid_->addWidget(e, row_, 1);
+    // A short code (district, building, floor ...) as wide as its limit; the longer fields as
+    // wide as their limit at least (the name's 40 characters), all of the column.
+    const bool shortCode = !readOnly && maxLength <= 8;
+    if (shortCode)
+        fixLineEdit(e, CharKind::Digits);
+    else if (!readOnly)
+        fitLineEdit(e, CharKind::Text, maxLength, 40);
+    grid_->addWidget(e, row_, 1, shortCode ? Qt::AlignLeft : Qt::Alignment());
     ++row_;
     return e;
 }

@@ -75,6 +75,7 @@ private:
     QPushButton *save_;
     QStatusBar *status_;
     QGridLayout *grid_;
+    QGridLayout *halves_[2] = {nullptr, nullptr};
     int row_ = 0;
 };
 
