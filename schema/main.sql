@@ -425,6 +425,8 @@ CREATE TABLE invoiceheaders (
   KEY ix_invoiceheaders_biz (bizszam, jel),
   KEY ix_invoiceheaders_sub (sub_id, kelt),
   KEY ix_invoiceheaders_batch (cities_for_invoices_id, szla_kezbesites),
+  -- The billing run's "already invoiced in this batch" look-up.
+  KEY ix_invoiceheaders_batch_sub (cities_for_invoices_id, sub_id),
   KEY ix_invoiceheaders_kelt (kelt)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -466,7 +468,14 @@ CREATE TABLE cities_for_invoices (
   jovairtak MEDIUMTEXT NULL DEFAULT NULL,
   to_print TINYINT NULL DEFAULT 0,
   created DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+  -- The run working on a pending batch (host/pid/tag) and its last sign of life: a batch is
+  -- run by one workstation at a time, and a run that died can be taken over.
+  run_owner VARCHAR(120) NULL DEFAULT NULL,
+  run_heartbeat DATETIME NULL DEFAULT NULL,
+  -- A town has at most one batch per month (correction and credit batches have no town).
+  town_key INT AS (IF(city_id > 0, city_id, NULL)) PERSISTENT,
   PRIMARY KEY (id),
+  UNIQUE KEY ux_cfi_town_month (`year`, `month`, town_key),
   KEY ix_cfi_period (`year`, `month`, city_id),
   KEY ix_cfi_city (city_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

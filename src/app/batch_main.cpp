@@ -61,8 +61,10 @@ static QList<Command> commands()
     addUserCommands(out);
     addPrintCommands(out);
     addMiddlewareCommands(out);
+    addBillingCommands(out);
     addTelephoneCommands(out);
     addBankFileCommands(out);
+    addBankImportCommands(out);
     return out;
 }
 

@@ -44,6 +44,15 @@ ScopeSql scopeSql(const CollectScope &s, const QString &subColumn, const QString
     case CollectScope::Kind::Locations:
         return {QString(), locColumn + QStringLiteral(" IN (") + idList(s.locationIds) +
                                QLatin1Char(')')};
+    case CollectScope::Kind::Subscribers: {
+        QStringList ids;
+        ids.reserve(s.subIds.size());
+        for (qint64 id : s.subIds)
+            ids << sqlInt(id);
+        return {QString(), subColumn + QStringLiteral(" IN (") +
+                               (ids.isEmpty() ? QStringLiteral("NULL") : ids.join(QLatin1Char(','))) +
+                               QLatin1Char(')')};
+    }
     }
     return {};
 }
@@ -164,20 +173,27 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
 std::optional<LinesBySubscriber> collectDiscounts(Context &ctx, const CollectScope &scope)
 {
     const ScopeSql sc = scopeSql(scope, QStringLiteral("pl.sub_id"), QStringLiteral("pl.id"));
+    // One row per current component rate and bundle row whose bundle the location holds
+    // today. The join starts from the location's current bundle rates (few), and DISTINCT on
+    // the rate and bundle row keeps a location that holds the same bundle twice from getting
+    // its discounts twice.
     Result r = SQL(
         ctx,
         QStringLiteral(
-            "SELECT pl.sub_id AS sid, pl.id AS hely, a.cikk AS pid, "
-            "CONCAT(IFNULL(fp.nev, ''), ' {', IFNULL(dp.nev, ''), '}') AS nev, "
-            "F_akcios_csomagok(pl.id, a.focikk) AS n, a.akcios_kedv, a.duo_kedv, a.trio_kedv, "
-            "dp.afa, dp.itj, dp.me "
-            "FROM provlocations pl JOIN rates r ON r.provlocation_id = pl.id "
-            "JOIN akcios a ON a.cikk = r.product_id "
-            "JOIN products dp ON dp.id = a.cikk "
-            "JOIN products fp ON fp.id = a.focikk AND fp.csoport = 8 %1 "
-            "WHERE %2 AND %3 AND EXISTS (SELECT 1 FROM rates b WHERE b.provlocation_id = pl.id "
-            "AND b.product_id = a.focikk AND b.kezdete <= CURDATE() AND b.lej > CURDATE()) "
-            "ORDER BY pl.sub_id, pl.id, r.id, a.focikk")
+            "SELECT x.sid, x.hely, x.pid, x.nev, F_akcios_csomagok(x.hely, x.focikk) AS n, "
+            "x.akcios_kedv, x.duo_kedv, x.trio_kedv, x.afa, x.itj, x.me FROM ("
+            "SELECT DISTINCT pl.sub_id AS sid, pl.id AS hely, a.cikk AS pid, "
+            "CONCAT(IFNULL(fp.nev, ''), ' {', IFNULL(dp.nev, ''), '}') AS nev, a.focikk, "
+            "a.akcios_kedv, a.duo_kedv, a.trio_kedv, dp.afa, dp.itj, dp.me, r.id AS rid, "
+            "a.id AS aid "
+            "FROM provlocations pl "
+            "JOIN rates b ON b.provlocation_id = pl.id AND b.kezdete <= CURDATE() "
+            "AND b.lej > CURDATE() "
+            "JOIN products fp ON fp.id = b.product_id AND fp.csoport = 8 "
+            "JOIN akcios a ON a.focikk = fp.id "
+            "JOIN rates r ON r.provlocation_id = pl.id AND r.product_id = a.cikk "
+            "JOIN products dp ON dp.id = a.cikk %1 "
+            "WHERE %2 AND %3) x ORDER BY x.sid, x.hely, x.rid, x.focikk, x.aid")
             .arg(sc.join, sc.where, QLatin1String(kCurrentRate)));
     if (r.error())
         return std::nullopt;

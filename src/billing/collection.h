@@ -5,7 +5,9 @@
 // Each rule is one set-based statement over a scope: one subscriber (the desk), the active
 // subscribers of one town (the monthly billing run: one statement per rule for the whole town
 // instead of one per subscriber), or a list of service locations. The result is grouped by
-// subscriber id, each group in the order the rule defines. "Today" is the database server's
+// subscriber id, each group in the order the rule defines. The billing run collects for a
+// group of a town's subscribers at a time (a list of subscriber ids), inside the unit of work
+// that writes their invoices, so what is billed is what is current when it is written. "Today" is the database server's
 // date, the one clock every workstation shares.
 #include "billing/billable_line.h"
 #include "core/context.h"
@@ -16,14 +18,20 @@
 namespace ktv::billing {
 
 struct CollectScope {
-    enum class Kind { Subscriber, Town, Locations };
+    enum class Kind { Subscriber, Town, Locations, Subscribers };
     Kind kind = Kind::Subscriber;
     qint64 id = 0;             // subscriber id or town id
     QStringList locationIds;   // Locations
-    static CollectScope subscriber(qint64 subId) { return {Kind::Subscriber, subId, {}}; }
+    QList<qint64> subIds;      // Subscribers
+    static CollectScope subscriber(qint64 subId) { return {Kind::Subscriber, subId, {}, {}}; }
     // The town's active ("A") subscribers.
-    static CollectScope town(qint64 cityId) { return {Kind::Town, cityId, {}}; }
-    static CollectScope locations(const QStringList &ids) { return {Kind::Locations, 0, ids}; }
+    static CollectScope town(qint64 cityId) { return {Kind::Town, cityId, {}, {}}; }
+    static CollectScope locations(const QStringList &ids) { return {Kind::Locations, 0, ids, {}}; }
+    // The given subscribers, whatever their status.
+    static CollectScope subscribers(const QList<qint64> &ids)
+    {
+        return {Kind::Subscribers, 0, {}, ids};
+    }
 };
 
 using LinesBySubscriber = QMap<qint64, QList<BillableLine>>;

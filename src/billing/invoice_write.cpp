@@ -1,6 +1,7 @@
 #include "billing/invoice_write.h"
 
 #include "billing/amounts.h"
+#include "billing/invoice_rows.h"
 #include "billing/invoice_totals.h"
 #include "core/counters.h"
 #include "core/sql.h"
@@ -9,7 +10,8 @@
 
 namespace ktv::billing {
 
-std::optional<InvoiceParty> invoiceParty(Context &ctx, qint64 subId)
+std::optional<QList<InvoiceParty>> invoiceParties(Context &ctx, const QString &condition,
+                                                  const QString &order)
 {
     Result r = SQL(ctx, QStringLiteral(
                             "SELECT s.id, s.name, s.name2, c.irsz, c.name AS varos, s.kerulet, "
@@ -17,40 +19,58 @@ std::optional<InvoiceParty> invoiceParty(Context &ctx, qint64 subId)
                             "s.hazszam, s.epulet, s.lepcsohaz, s.szint, s.ajto, s.hrsz, "
                             "s.adoszam, s.szla_kezbesites, s.fizmod FROM subs s "
                             "LEFT JOIN cities c ON c.id = s.city_id "
-                            "LEFT JOIN streets st ON st.id = s.street_id WHERE s.id = ") +
-                            sqlInt(subId));
-    if (r.error() || r.rowCount() == 0)
+                            "LEFT JOIN streets st ON st.id = s.street_id WHERE ") +
+                            condition + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order));
+    if (r.error())
         return std::nullopt;
-    const Row row = r.row(1);
-    auto f = [&row](const char *name) { return row.str(QLatin1String(name)); };
-    InvoiceParty p;
-    p.subId = subId;
-    p.nev = f("name");
-    p.nev1 = f("name2");
-    p.irsz = f("irsz");
-    p.varos = f("varos");
-    p.kerulet = f("kerulet");
-    p.utca = f("utca");
-    p.hsz = f("hsz");
-    p.kozteruletNeve = f("kozterulet_neve");
-    p.kozteruletTipusa = f("kozterulet_tipusa");
-    p.hazszam = f("hazszam");
-    p.epulet = f("epulet");
-    p.lepcsohaz = f("lepcsohaz");
-    p.szint = f("szint");
-    p.ajto = f("ajto");
-    p.hrsz = f("hrsz");
-    p.adoszam = f("adoszam");
-    p.deliveryMode = f("szla_kezbesites");
-    p.paymentMode = f("fizmod");
-    return p;
+    // Field positions of the select list above: one name look-up per column, not per row.
+    static const char *const names[] = {"id",        "name",      "name2",
+                                        "irsz",      "varos",     "kerulet",
+                                        "utca",      "hsz",       "kozterulet_neve",
+                                        "kozterulet_tipusa", "hazszam", "epulet",
+                                        "lepcsohaz", "szint",     "ajto",
+                                        "hrsz",      "adoszam",   "szla_kezbesites",
+                                        "fizmod"};
+    int pos[19];
+    for (int k = 0; k < 19; ++k)
+        pos[k] = r.fieldIndex(QLatin1String(names[k]));
+    QList<InvoiceParty> out;
+    out.reserve(r.rowCount());
+    for (int i = 1; i <= r.rowCount(); ++i) {
+        const Row row = r.row(i);
+        auto f = [&row, &pos](int k) { return row.value(pos[k]).toString(); };
+        InvoiceParty p;
+        p.subId = row.value(pos[0]).integer();
+        p.nev = f(1);
+        p.nev1 = f(2);
+        p.irsz = f(3);
+        p.varos = f(4);
+        p.kerulet = f(5);
+        p.utca = f(6);
+        p.hsz = f(7);
+        p.kozteruletNeve = f(8);
+        p.kozteruletTipusa = f(9);
+        p.hazszam = f(10);
+        p.epulet = f(11);
+        p.lepcsohaz = f(12);
+        p.szint = f(13);
+        p.ajto = f(14);
+        p.hrsz = f(15);
+        p.adoszam = f(16);
+        p.deliveryMode = f(17);
+        p.paymentMode = f(18);
+        out << p;
+    }
+    return out;
 }
 
-namespace {
-
-QString nullableStr(const QString &s) { return s.isEmpty() ? QStringLiteral("NULL") : sqlStr(s); }
-
-} // namespace
+std::optional<InvoiceParty> invoiceParty(Context &ctx, qint64 subId)
+{
+    const auto all = invoiceParties(ctx, QStringLiteral("s.id = ") + sqlInt(subId), QString());
+    if (!all || all->isEmpty())
+        return std::nullopt;
+    return all->first();
+}
 
 qint64 writeInvoice(Context &ctx, const InvoiceHeader &h, const InvoiceParty &p,
                     const QList<BillableLine> &lines)
@@ -63,74 +83,32 @@ qint64 writeInvoice(Context &ctx, const InvoiceHeader &h, const InvoiceParty &p,
     const qint64 number = nextCounterValue(ctx, QStringLiteral("SzamlaSzam"));
     if (!number || !tx->ok())
         return 0;
-    const QString num = sqlInt(number);
-    const QString numText = sqlStr(QString::number(number));
+    const InvoiceRows rows(h);
 
-    const qint64 headerId = SQLINSERT(
-        ctx,
-        QStringLiteral("INSERT INTO invoiceheaders (sub_id, bizszam, megjegyzes, telj, kelt, "
-                       "fizhat, nev, nev1, irsz, varos, kozterulet_neve, kozterulet_tipusa, "
-                       "hazszam, epulet, lepcsohaz, szint, ajto, hrsz, adoszam, fizmod, storno, "
-                       "jel, tipus, nyomtatva, db, brutto, finished, create_user, created, "
-                       "madetype, cities_for_invoices_id, szla_kezbesites, keszites_mod) VALUES (") +
-            QStringList{sqlInt(p.subId), num, sqlStr(h.remark), sqlDate(h.performance),
-                        sqlDate(h.issue), sqlDate(h.due), sqlStr(p.nev), sqlStr(p.nev1),
-                        sqlStr(p.irsz), sqlStr(p.varos), sqlStr(p.kozteruletNeve),
-                        sqlStr(p.kozteruletTipusa), sqlStr(p.hazszam), sqlStr(p.epulet),
-                        sqlStr(p.lepcsohaz), sqlStr(p.szint), sqlStr(p.ajto), sqlStr(p.hrsz),
-                        sqlStr(p.adoszam), sqlStr(h.paymentMode), QStringLiteral("' '"),
-                        QStringLiteral("'S'"), QStringLiteral("'SZAMLA'"), QStringLiteral("0"),
-                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                        sqlStr(h.createUser), QStringLiteral("NOW()"), QStringLiteral("'normal'"),
-                        sqlInt(h.batchId), sqlStr(p.deliveryMode), sqlStr(h.makingMode)}
-                .join(QLatin1Char(',')) +
-            QLatin1Char(')'));
+    QString header = headerInsertPrefix();
+    rows.appendHeader(header, p, number, nullptr);
+    const qint64 headerId = SQLINSERT(ctx, header);
     if (!headerId || !tx->ok())
         return 0;
 
     if (!lines.isEmpty()) {
-        // The subscriber part is the same on every line.
-        const QString party =
-            QStringList{sqlStr(p.nev), sqlStr(p.nev1), sqlStr(p.irsz), sqlStr(p.varos),
-                        sqlStr(p.kerulet), sqlStr(p.utca), sqlStr(p.hsz),
-                        sqlStr(p.kozteruletNeve), sqlStr(p.kozteruletTipusa), sqlStr(p.hazszam),
-                        sqlStr(p.epulet), sqlStr(p.lepcsohaz), sqlStr(p.szint), sqlStr(p.ajto),
-                        sqlStr(p.hrsz), sqlStr(p.adoszam)}
-                .join(QLatin1Char(','));
-        const QString common = QStringList{numText, sqlDate(h.issue)}.join(QLatin1Char(','));
-        const QString tail =
-            QStringList{sqlStr(h.remark), sqlDate(h.performance), sqlDate(h.due),
-                        sqlStr(h.paymentMode), QStringLiteral("'S'"), QStringLiteral("'SZAMLA'"),
-                        QStringLiteral("' '")}
-                .join(QLatin1Char(','));
-        const QString user = h.lineCreateUser ? sqlStr(h.createUser) : QStringLiteral("NULL");
-        QStringList rows;
-        rows.reserve(lines.size());
-        for (const BillableLine &l : lines) {
-            rows << QLatin1Char('(') +
-                        QStringList{sqlInt(p.subId), sqlInt(l.locationId.toLongLong()),
-                                    sqlInt(l.productId.toLongLong()), sqlStr(l.name), common,
-                                    scaledText(l.quantity, kQuantityScale),
-                                    scaledText(l.price, kMoneyScale), sqlInt(l.vatRate), tail,
-                                    sqlStr(l.itj), sqlStr(l.unit), sqlStr(l.origin), party, user,
-                                    nullableStr(l.remark)}
-                            .join(QLatin1Char(',')) +
-                        QLatin1Char(')');
+        const InvoiceRows::LineFrame frame = rows.lineFrame(p, number);
+        QString insert = lineInsertPrefix();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i)
+                insert += QLatin1Char(',');
+            rows.appendLine(insert, frame, lines.at(i));
         }
-        SQL(ctx, QStringLiteral("INSERT INTO invoices (sub_id, provlocation_id, product_id, cikk, "
-                                "biz, datum, db, ft, afa, megj, sztelj, szhido, fizmod, jel, "
-                                "tipus, storno, itj, me, forras, nev, nev1, irsz, varos, kerulet, "
-                                "utca, hsz, kozterulet_neve, kozterulet_tipusa, hazszam, epulet, "
-                                "lepcsohaz, szint, ajto, hrsz, adoszam, create_user, comment) "
-                                "VALUES ") +
-                     rows.join(QLatin1Char(',')));
+        SQL(ctx, insert);
         if (!tx->ok())
             return 0;
     }
 
     if (h.markPhoneRecords) {
         SQL(ctx, QStringLiteral("UPDATE nf_invoices SET szlazva = 'I'") +
-                     (h.phoneInvoiceBiz ? QStringLiteral(", invoice_biz = ") + numText : QString()) +
+                     (h.phoneInvoiceBiz
+                          ? QStringLiteral(", invoice_biz = ") + sqlStr(QString::number(number))
+                          : QString()) +
                      QStringLiteral(" WHERE szlazva IS NULL AND sub_id = ") + sqlInt(p.subId));
         if (!tx->ok())
             return 0;

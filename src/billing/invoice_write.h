@@ -22,12 +22,17 @@ struct InvoiceParty {
 // subs joined with its town and street; nullopt when the subscriber does not exist or the
 // statement failed.
 std::optional<InvoiceParty> invoiceParty(Context &ctx, qint64 subId);
+// The same for every subscriber (alias s) matching `condition`, in `order`; nullopt when the
+// statement failed.
+std::optional<QList<InvoiceParty>> invoiceParties(Context &ctx, const QString &condition,
+                                                  const QString &order);
 
 struct InvoiceHeader {
     QDate performance; // telj / sztelj
     QDate issue;       // kelt / datum
     QDate due;         // fizhat / szhido
     QString paymentMode;
+    bool partyPaymentMode = false; // the billing run: each subscriber's own payment mode
     QString remark;    // megjegyzes / megj
     qint64 batchId = 0;                             // cities_for_invoices_id
     QString makingMode = QStringLiteral("egyedi"); // keszites_mod

@@ -8,8 +8,20 @@ namespace ktv {
 
 qint64 nextCounterValue(Context &ctx, const QString &name)
 {
+    return nextCounterBlock(ctx, name, 1);
+}
+
+qint64 nextCounterBlock(Context &ctx, const QString &name, qint64 count)
+{
+    if (count < 1) {
+        ctx.st.LSQLERROR = true;
+        if (ctx.activeTransaction)
+            ctx.activeTransaction->fail(QStringLiteral("empty counter block"));
+        return 0;
+    }
     Result r = SQL(ctx, QStringLiteral("UPDATE rendszer SET Ertek = LAST_INSERT_ID(CAST(Ertek AS "
-                                       "UNSIGNED) + 1) WHERE Azonositonev = ") +
+                                       "UNSIGNED) + ") +
+                            sqlInt(count) + QStringLiteral(") WHERE Azonositonev = ") +
                             sqlStr(name));
     if (r.error())
         return 0;

@@ -12,4 +12,10 @@ namespace ktv {
 // Returns 0 when the counter could not be taken (the open unit is then failed).
 qint64 nextCounterValue(Context &ctx, const QString &name);
 
+// Takes a block of `count` consecutive values with the same single statement
+// (Ertek + count) and returns the last one; the block is last - count + 1 .. last. Inside a
+// unit of work the block is as gapless as a single number: a unit that rolls back gives the
+// whole block back. Returns 0 on failure (the open unit is then failed).
+qint64 nextCounterBlock(Context &ctx, const QString &name, qint64 count);
+
 } // namespace ktv

@@ -9,7 +9,36 @@ namespace ktv {
 
 QString sqlStr(const QString &text)
 {
-    return QLatin1Char('\'') + escapeSqlText(text) + QLatin1Char('\'');
+    QString out;
+    out.reserve(text.size() + 2);
+    appendSqlStr(out, text);
+    return out;
+}
+
+void appendSqlStr(QString &out, const QString &text)
+{
+    out += QLatin1Char('\'');
+    qsizetype plain = 0; // start of the run of characters that need no escape
+    const QChar *d = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = d[i].unicode();
+        const char *esc = nullptr;
+        switch (c) {
+        case 0: esc = "\\0"; break;
+        case '\n': esc = "\\n"; break;
+        case '\r': esc = "\\r"; break;
+        case '\\': esc = "\\\\"; break;
+        case '\'': esc = "\\'"; break;
+        case '"': esc = "\\\""; break;
+        case 0x1a: esc = "\\Z"; break;
+        default: continue;
+        }
+        out.append(d + plain, i - plain);
+        out += QLatin1String(esc);
+        plain = i + 1;
+    }
+    out.append(d + plain, text.size() - plain);
+    out += QLatin1Char('\'');
 }
 
 QString sqlDqStr(const QString &text)

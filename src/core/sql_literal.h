@@ -10,6 +10,8 @@ namespace ktv {
 
 // 'text' with quotes, backslashes and control characters escaped (not trimmed).
 QString sqlStr(const QString &text);
+// The same literal appended to `out`, for statements of thousands of values.
+void appendSqlStr(QString &out, const QString &text);
 // "text" in double quotes, escaped the same way.
 QString sqlDqStr(const QString &text);
 // 'yyyy.mm.dd' for a valid date, NULL for the empty date.

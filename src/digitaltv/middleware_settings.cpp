@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace ktv::digitaltv {
 
 QString MiddlewareSettings::endpointUrl() const {
@@ -39,6 +41,10 @@ MiddlewareSettings middlewareSettings(const Context &ctx) {
     s.proxy = text("Proxy", s.proxy);
     s.resultTag = text("ResultTag", s.resultTag);
     s.deactivatePauseMs = number("DeactivatePauseMs", s.deactivatePauseMs);
+    s.pollIntervalMs = number("PollIntervalMs", s.pollIntervalMs);
+    const QString pin = text("DefaultPin", s.defaultPin);
+    if (pin.size() == 4 && std::all_of(pin.begin(), pin.end(), [](QChar c) { return c.isDigit(); }))
+        s.defaultPin = pin;
     ini->endGroup();
     return s;
 }

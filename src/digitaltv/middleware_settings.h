@@ -22,6 +22,10 @@ struct MiddlewareSettings {
     QString resultTag = QStringLiteral("resultCode"); // ResultTag
     // Pause after each forced deauthorization, so the middleware can work through them.
     int deactivatePauseMs = 3000; // DeactivatePauseMs
+    // Interval between the polls for the result of a node's authorization check.
+    int pollIntervalMs = 1000; // PollIntervalMs
+    // PIN offered for a smart card that has none stored (four digits).
+    QString defaultPin = QStringLiteral("0000"); // DefaultPin
 
     QString endpointUrl() const;
     QString wsdlUrl() const;

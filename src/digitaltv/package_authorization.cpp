@@ -7,6 +7,7 @@
 #include "core/transaction.h"
 #include "digitaltv/middleware_settings.h"
 #include "digitaltv/package_lookups.h"
+#include "digitaltv/run_control.h"
 #include "digitaltv/soap_answer.h"
 #include "digitaltv/soap_client.h"
 
@@ -123,19 +124,28 @@ int ACJOGOSIT(Context &ctx, const QString &locationId, const QString &serial, co
 
 AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                                        const QString &serial, const QString &force,
-                                       const QString &action) {
+                                       const QString &action, RunControl *control) {
     AuthorizationOutcome out;
     const bool forced = force.trimmed() == QLatin1String("force");
     const bool deactivate = forced && action.trimmed() == QLatin1String("DeActivate");
     const MiddlewareSettings settings = middlewareSettings(ctx);
     const QList<PackageRow> rows = packageRows(ctx, locationId, serial, forced);
+    auto unanswered = [](const QString &answer) {
+        return answer.startsWith(QLatin1String(kHfcError));
+    };
     for (const PackageRow &row : rows) {
+        if (control && control->cancelled()) {
+            out.cancelled = true;
+            out.handled = int(&row - rows.constData());
+            return out;
+        }
         if (deactivate) {
             const QString answer = SOAPFUNC(ctx, QStringLiteral("deauthorizeNode"),
                                             {row.nodeHash, QString(), row.acId});
             const AnswerVerdict v = judgeAnswer(answer, settings.resultTag);
             if (!v.ok) {
                 ++out.failed;
+                if (unanswered(answer)) ++out.unreachable;
                 writePackageState(ctx, row, QStringLiteral("3"));
                 logOutcome(ctx,
                            QStringLiteral("HFC-ERROR: ") +
@@ -146,8 +156,16 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                 deletePackageState(ctx, row);
                 logOutcome(ctx, authorizationDetail(QStringLiteral("#HFC-DeAuthorize-OK#"), row),
                            row, false);
+                if (settings.deactivatePauseMs > 0) {
+                    if (!control) {
+                        QThread::msleep(ulong(settings.deactivatePauseMs));
+                    } else if (!control->pause(settings.deactivatePauseMs)) {
+                        out.cancelled = true;
+                        out.handled = int(&row - rows.constData()) + 1;
+                        return out;
+                    }
+                }
             }
-            if (settings.deactivatePauseMs > 0) QThread::msleep(ulong(settings.deactivatePauseMs));
             continue;
         }
         const QString answer = SOAPFUNC(ctx, QStringLiteral("authorizeNode"),
@@ -155,6 +173,7 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
         const AnswerVerdict v = judgeAnswer(answer, settings.resultTag);
         if (!v.ok) {
             ++out.failed;
+            if (unanswered(answer)) ++out.unreachable;
             writePackageState(ctx, row, QStringLiteral("3"));
             logOutcome(ctx,
                        QStringLiteral("HFC-AUTH-ERROR: ") +

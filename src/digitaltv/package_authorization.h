@@ -43,14 +43,21 @@ bool writePackageState(Context &ctx, const PackageRow &row, const QString &state
 int ACJOGOSIT(Context &ctx, const QString &locationId, const QString &serial = {},
               const QString &force = {}, const QString &action = {});
 
+class RunControl;
+
 // ACJOGOSIT with the count of the calls that failed.
 struct AuthorizationOutcome {
     int handled = 0;
     int failed = 0;
+    int unreachable = 0;    // of them got no answer at all (the middleware is down)
+    bool cancelled = false; // the user stopped the run during a pause
 };
+// `control` does the pause after each forced deauthorization (and may cancel the rest); without
+// one the pause sleeps. A deauthorization that failed is not followed by a pause: there is
+// nothing for the middleware to work through.
 AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                                        const QString &serial, const QString &force,
-                                       const QString &action);
+                                       const QString &action, RunControl *control = nullptr);
 
 // Runs the plain authorization again on every location (or the one given) that has a package
 // whose last middleware call failed (state "3").

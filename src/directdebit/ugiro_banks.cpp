@@ -55,6 +55,10 @@ int ugiroBankIndex(Context &ctx, const QList<UgiroBank> &banks, UgiroKind kind)
 
 qint64 ugiroSubscriberBankId(const UgiroBank &bank) { return bank.id; }
 
+qint64 ugiroSubscriberBankIdFromFileValue(qint64 fileValue) { return fileValue - 1; }
+
+qint64 ugiroAuthorisationBankId() { return ugiroSubscriberBankIdFromFileValue(11); }
+
 QString ugiroDefaultFolder(const Context &ctx, UgiroKind kind)
 {
     return ctx.path(kind == UgiroKind::Otp ? QStringLiteral("OTP\\IMPORT")

@@ -32,6 +32,11 @@ int ugiroBankIndex(Context &ctx, const QList<UgiroBank> &banks, UgiroKind kind);
 
 // The value of subs.bank_id that ties a subscriber to the bank.
 qint64 ugiroSubscriberBankId(const UgiroBank &bank);
+// subs.bank_id holds the bank's own id. Bank files and older records name the bank by its id
+// plus one; this turns such a value into the id kept in subs.bank_id.
+qint64 ugiroSubscriberBankIdFromFileValue(qint64 fileValue);
+// The bank a direct-debit authorisation ties the subscriber to (file value 11: bank 10).
+qint64 ugiroAuthorisationBankId();
 
 // Default target folder of a kind: "<working folder>/Ugiro" or "<working folder>/OTP/IMPORT".
 QString ugiroDefaultFolder(const Context &ctx, UgiroKind kind);

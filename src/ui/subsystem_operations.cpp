@@ -1,12 +1,16 @@
 // Menu operations of the subsystems. Each subsystem adds the registration of its windows
 // here when it lands; unregistered items stay disabled in the menu.
+#include "ui/billing/billing_operations.h"
 #include "ui/core/login_window.h"
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
 #include "ui/billing/nav_window.h"
 #include "ui/desk/desk_window.h"
+#include "ui/digitaltv/digital_operations.h"
+#include "ui/directdebit/bank_ki_window.h"
 #include "ui/directdebit/ugiro_window.h"
+#include "ui/payments/bank_deposit_window.h"
 #include "ui/masterdata/masterdata_operations.h"
 #include "ui/telephone/telephone_operations.h"
 
@@ -22,10 +26,19 @@ void registerSubsystemOperations(MainWindow &w)
     registerMasterDataOperations(w);
     registerLoginOperations(w);
     registerDeskOperations(w);
+    registerBillingOperations(w);
     registerTelephoneOperations(w);
+    registerDigitalOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
+    w.registerOperation(QStringLiteral("CSOPBEFIZNEW"), [&w] {
+        CSOPBEFIZNEW(w.context(), &w, QString(), [&w] {
+            if (DeskWindow *d = deskOf(w); d && d->rowSelected())
+                d->PULTTAB_CHANGED();
+        });
+    });
+    w.registerOperation(QStringLiteral("UGIROUGYFEL"), [&w] { UGIROUGYFEL(w.context(), &w); });
 }
 
 } // namespace ktv::ui

@@ -56,7 +56,9 @@ void addDemoCommands(QList<Command> &out);
 void addUserCommands(QList<Command> &out);
 void addPrintCommands(QList<Command> &out);
 void addMiddlewareCommands(QList<Command> &out);
+void addBillingCommands(QList<Command> &out);
 void addTelephoneCommands(QList<Command> &out);
 void addBankFileCommands(QList<Command> &out);
+void addBankImportCommands(QList<Command> &out);
 
 } // namespace ktv::batch

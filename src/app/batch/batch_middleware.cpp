@@ -1,10 +1,13 @@
-// The test middleware started by hand, and the retry of failed digital-package
-// authorizations for scheduled runs.
+// The test middleware started by hand, the retry of failed digital-package authorizations for
+// scheduled runs, and the administrator's bulk re-activation.
 #include "batch/batch.h"
 
+#include "core/event_log.h"
 #include "digitaltv/middleware_settings.h"
 #include "digitaltv/middleware_sim.h"
 #include "digitaltv/package_authorization.h"
+#include "digitaltv/reactivation.h"
+#include "digitaltv/run_control.h"
 
 #include <QThread>
 #include <csignal>
@@ -76,6 +79,67 @@ int digitalRetry(Env &env) {
     return r.stillFailing == 0 ? 0 : 1;
 }
 
+// Ctrl+C during the bulk re-activation: the first stops the withdrawal (what was withdrawn is
+// authorized again), the second stops the run.
+volatile std::sig_atomic_t interrupts = 0;
+void onInterrupt(int) {
+    interrupts = interrupts + 1;
+}
+
+int digitalReactivateAll(Env &env) {
+    const char *name = "digital reactivate-all";
+    bool ok = false;
+    const int pauseSeconds =
+        env.opt(QStringLiteral("pause-seconds"), QStringLiteral("120")).toInt(&ok);
+    if (!ok || pauseSeconds < 0) {
+        std::fprintf(stderr, "%s: --pause-seconds takes a whole number of seconds\n", name);
+        return 2;
+    }
+    if (!env.connect()) return 1;
+    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    auto report = [name](int percent, const QString &text) {
+        if (percent >= 0 && !text.isEmpty())
+            std::fprintf(stderr, "%s: %s\n", name, text.toUtf8().constData());
+    };
+    digitaltv::SleepingRunControl withdraw(report, [] { return interrupts >= 1; });
+    digitaltv::SleepingRunControl authorize(report, [] { return interrupts >= 2; });
+    ESEMENYNAPLO(env.ctx, QStringLiteral("DigiPanel"),
+                 QStringLiteral("Digitális reaktiválás indítása: DigiReaktivalas() "));
+    const digitaltv::ReactivationOutcome r = digitaltv::reactivateAll(
+        env.ctx, env.opt(QStringLiteral("subscriber")), withdraw,
+        [&](const digitaltv::PackageRunOutcome &) {
+            std::fprintf(stderr,
+                         "%s: waiting %d s for the middleware to work through the "
+                         "withdrawals\n",
+                         name, pauseSeconds);
+            digitaltv::SleepingRunControl({}, [] {
+                return interrupts >= 2;
+            }).pause(pauseSeconds * 1000);
+        },
+        authorize);
+    if (r.queryFailed) {
+        std::fprintf(stderr, "%s: the locations could not be read\n", name);
+        return 1;
+    }
+    if (r.deactivation.stoppedUnreachable)
+        std::fprintf(stderr,
+                     "%s: the middleware did not answer; the withdrawal stopped after %d "
+                     "of %d locations\n",
+                     name, int(r.deactivation.touched.size()), r.locations);
+    else if (r.deactivation.cancelled)
+        std::fprintf(stderr, "%s: the withdrawal was interrupted after %d of %d locations\n", name,
+                     int(r.deactivation.touched.size()), r.locations);
+    if (r.activation.cancelled)
+        std::fprintf(stderr, "%s: interrupted; %d locations stay withdrawn\n", name,
+                     r.leftDeactivated);
+    std::printf("%s: %d locations, %d packages withdrawn and %d authorized again, %d failed\n",
+                name, r.locations, r.deactivation.packages, r.activation.packages,
+                r.deactivation.failed + r.activation.failed);
+    return r.ok() ? 0 : 1;
+}
+
 } // namespace
 
 void addMiddlewareCommands(QList<Command> &out) {
@@ -89,6 +153,12 @@ void addMiddlewareCommands(QList<Command> &out) {
                 QStringLiteral("digital retry [--location ID]  authorizes again the digital "
                                "packages whose last middleware call failed"),
                 digitalRetry});
+    out.append({QStringLiteral("digital reactivate-all"),
+                QStringLiteral("digital reactivate-all [--subscriber ID] [--pause-seconds N]  "
+                               "withdraws every digital package of the active subscribers, waits "
+                               "N seconds (120) and authorizes them again; Ctrl+C stops the "
+                               "withdrawal, twice the whole run"),
+                digitalReactivateAll});
 }
 
 } // namespace ktv::batch

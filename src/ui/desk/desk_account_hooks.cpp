@@ -4,6 +4,7 @@
 #include "payments/credit_note.h"
 #include "payments/receipt_storno.h"
 #include "ui/billing/new_invoice_window.h"
+#include "ui/payments/bank_deposit_window.h"
 #include "ui/payments/account_printing.h"
 #include "ui/payments/payment_window.h"
 
@@ -34,6 +35,16 @@ void setAccountHooks(DeskHooks &h)
     };
     h.balanceNotice = [](Context &ctx, QWidget *parent, const AccountSelection &s) {
         EKOZLO(ctx, parent, s.archive);
+    };
+    // ONCLICK_CSOPBEFIZNEW: the bank deposit window in parked-deposit mode; the button stays
+    // disabled while it is open.
+    h.parkedDeposits = [](Context &ctx, QWidget *parent, const AccountSelection &) {
+        QWidget *button = parent->findChild<QWidget *>(QStringLiteral("Button_CsopBefizNew"));
+        if (button)
+            button->setEnabled(false);
+        CSOPBEFIZNEW(ctx, parent, ctx.st.AKTPARTID);
+        if (button)
+            button->setEnabled(true);
     };
 }
 

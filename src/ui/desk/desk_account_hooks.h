@@ -5,7 +5,7 @@
 namespace ktv::ui {
 
 // Sets newInvoice, cancelInvoice, newPayment, openPayment, printReceipt, toggleReceipt,
-// creditInvoice and balanceNotice.
+// creditInvoice, balanceNotice and parkedDeposits.
 void setAccountHooks(DeskHooks &h);
 
 } // namespace ktv::ui

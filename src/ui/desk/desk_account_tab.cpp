@@ -142,7 +142,7 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         mk(QStringLiteral("Csekk nyomtatás"), "Button_CsekkNyomtatas"),
         mk(QStringLiteral("Egyenleg közlő"), "Button_EgyenlegKozlo"),
         mk(QStringLiteral("Fizetési felszólítás"), "Button_FizFelszolitas"),
-        mk(QStringLiteral("Befiz. keresés"), "Button_BefizKereses"),
+        mk(QStringLiteral("Befiz. keresés"), "Button_CsopBefizNew"),
         mk(QStringLiteral("Hátralékos"), "Button_Hatralekos")};
     buttons_ = all;
     billingButtons_ = {all.at(4), all.at(8), all.at(3), all.at(5)};
@@ -157,7 +157,7 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         {all.at(0), &hooks_.newPayment},   {all.at(1), &hooks_.printReceipt},
         {all.at(2), &hooks_.toggleReceipt}, {all.at(3), &hooks_.creditInvoice},
         {all.at(4), &hooks_.newInvoice},   {all.at(5), &hooks_.cancelInvoice},
-        {all.at(10), &hooks_.balanceNotice}};
+        {all.at(10), &hooks_.balanceNotice}, {all.at(12), &hooks_.parkedDeposits}};
     for (const auto &[button, action] : wired) {
         if (!*action)
             continue;

@@ -12,6 +12,7 @@
 #include "ui/telephone/phone_line_window.h"
 #include "ui/telephone/telephone_operations.h"
 #include "ui/desk/desk_account_hooks.h"
+#include "ui/digitaltv/digital_operations.h"
 
 namespace ktv::ui {
 
@@ -96,6 +97,7 @@ DeskHooks defaultDeskHooks()
         TELSZLARESZLETEZ(ctx, parent, treeLine);
     };
     setAccountHooks(h);
+    setDigitalHooks(h);
     return h;
 }
 

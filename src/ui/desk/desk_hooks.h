@@ -56,6 +56,14 @@ struct DeskHooks {
     // TELSZLARESZLETEZ: the itemised bill of the selected "P" line.
     std::function<void(Context &, QWidget *parent, const QString &treeLine)> itemisedBill;
 
+    // BOXFEL: the device window, mode "UJ" or a device id ("B" line). Modal; true when saved.
+    std::function<bool(Context &, QWidget *parent, const QString &mode, bool subscriberSelected)>
+        boxEditor;
+    // BOXTOROL on the selected service-tree line; true when the device was taken away.
+    std::function<bool(Context &, QWidget *parent, const QString &treeLine)> deleteBox;
+    // DIGIPANEL: the "Digi-Fész" panel of the current subscriber.
+    std::function<void(Context &, QWidget *parent, bool subscriberSelected)> digiPanel;
+
     // The account tab's buttons; each acts on AKTPARTID and the tab's selection, and the tab
     // refreshes its lists (FOLYOSZLA) afterwards.
     AccountAction newInvoice;    // "Új Számla" (UJSZAMLA)
@@ -66,6 +74,7 @@ struct DeskHooks {
     AccountAction toggleReceipt; // "Rontott / Élő" (BIZSTORNO)
     AccountAction creditInvoice; // "Jóváírás" (JOVAIR)
     AccountAction balanceNotice; // "Egyenleg közlő" (EKOZLO)
+    AccountAction parkedDeposits; // "Befiz. keresés" (CSOPBEFIZNEW for the subscriber)
 };
 
 // The hooks available in this build: the master-data pickers, the service-location form, the

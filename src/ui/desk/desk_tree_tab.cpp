@@ -65,11 +65,9 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
     deletePhone_ = mk(QStringLiteral("Telefon törlés"), "Button_TelefonTorles");
     phoneInterface_ = mk(QStringLiteral("Interfész"), "Button_Interfesz");
     itemisedBill_ = mk(QStringLiteral("Részletes számla"), "Button_ReszletesSzamla");
-    // The windows of the digital devices join with their subsystem; until then their buttons
-    // stay disabled.
-    const QList<QPushButton *> later{mk(QStringLiteral("Új Digitális"), "Button_UjDigitalis"),
-                                     mk(QStringLiteral("Digitális törlés"), "Button_DigitalisTorles"),
-                                     mk(QStringLiteral("Digi-Fész"), "Button_DigiFesz")};
+    newBox_ = mk(QStringLiteral("Új Digitális"), "Button_UjDigitalis");
+    deleteBox_ = mk(QStringLiteral("Digitális törlés"), "Button_DigitalisTorles");
+    digiPanel_ = mk(QStringLiteral("Digi-Fész"), "Button_DigiFesz");
     int r = 0;
     buttons->addWidget(newLocation_, r++, 0);
     buttons->addWidget(deleteLocation_, r++, 0);
@@ -77,10 +75,8 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
     buttons->addWidget(deleteTariff_, r++, 0);
     for (QPushButton *b : {newPhone_, deletePhone_, phoneInterface_, itemisedBill_})
         buttons->addWidget(b, r++, 0);
-    for (QPushButton *b : later) {
-        b->setEnabled(false);
+    for (QPushButton *b : {newBox_, deleteBox_, digiPanel_})
         buttons->addWidget(b, r++, 0);
-    }
     buttons->setRowStretch(r, 1);
     connect(newLocation_, &QPushButton::clicked, this, [this] {
         if (!hooks_.locationEditor)
@@ -122,6 +118,18 @@ DeskTreeTab::DeskTreeTab(Context &ctx, const DeskHooks &hooks, QWidget *parent)
         if (hooks_.itemisedBill)
             hooks_.itemisedBill(ctx_, this, selectedLine());
     });
+    connect(newBox_, &QPushButton::clicked, this, [this] {
+        if (hooks_.boxEditor && hooks_.boxEditor(ctx_, this, QStringLiteral("UJ"), lastSelected_))
+            TREETOLT(lastSelected_);
+    });
+    connect(deleteBox_, &QPushButton::clicked, this, [this] {
+        if (hooks_.deleteBox && hooks_.deleteBox(ctx_, this, selectedLine()))
+            TREETOLT(lastSelected_);
+    });
+    connect(digiPanel_, &QPushButton::clicked, this, [this] {
+        if (hooks_.digiPanel)
+            hooks_.digiPanel(ctx_, this, lastSelected_);
+    });
     updateButtons();
 }
 
@@ -135,6 +143,9 @@ void DeskTreeTab::updateButtons()
     phoneInterface_->setEnabled(bool(hooks_.phoneEditor));
     deletePhone_->setEnabled(bool(hooks_.deletePhone));
     itemisedBill_->setEnabled(bool(hooks_.itemisedBill));
+    newBox_->setEnabled(bool(hooks_.boxEditor));
+    deleteBox_->setEnabled(bool(hooks_.deleteBox));
+    digiPanel_->setEnabled(bool(hooks_.digiPanel));
 }
 
 void DeskTreeTab::TREETOLT(bool rowSelected)
@@ -168,8 +179,10 @@ void DeskTreeTab::TREEVISSZA(QTreeWidgetItem *item)
     } else if (key.letter == QLatin1Char('P') && hooks_.phoneEditor) {
         if (hooks_.phoneEditor(ctx_, this, key.id, item->text(0), lastSelected_))
             TREETOLT(lastSelected_);
+    } else if (key.letter == QLatin1Char('B') && hooks_.boxEditor) {
+        if (hooks_.boxEditor(ctx_, this, key.id, lastSelected_))
+            TREETOLT(lastSelected_);
     }
-    // "B" (BOXFEL) opens the device editor once it is part of the program.
 }
 
 } // namespace ktv::ui

@@ -34,6 +34,7 @@ private:
     QCheckBox *showOld_;
     QPushButton *newLocation_, *deleteLocation_, *newTariff_, *deleteTariff_;
     QPushButton *newPhone_, *deletePhone_, *phoneInterface_, *itemisedBill_;
+    QPushButton *newBox_, *deleteBox_, *digiPanel_;
     bool lastSelected_ = false;
 };
 

@@ -1,0 +1,11 @@
+#pragma once
+// Registers the billing windows with the main menu.
+namespace ktv::ui {
+
+class MainWindow;
+
+// "CSOPSZLAKESZ" ("NAPI MUNKA" -> "Csoportos számla készítés"): the checks, which may steer
+// the open desk to its second tab and a filter, then the billing window.
+void registerBillingOperations(MainWindow &w);
+
+} // namespace ktv::ui
