@@ -50,7 +50,7 @@ DateField::DateField(Dialogs &dialogs, QWidget *parent, const QString &objectNam
     pick->setToolTip(QStringLiteral("Naptár"));
     connect(pick, &QAction::triggered, this, &DateField::openCalendar);
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (isBlank() || date().isValid())
+        if (acceptable())
             Q_EMIT dateChanged(date());
     });
 }

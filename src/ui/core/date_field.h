@@ -32,7 +32,7 @@ public:
     bool check();
 
 Q_SIGNALS:
-    // A real date was entered, or the field was emptied.
+    // A real date was entered, or the field was emptied where that is allowed.
     void dateChanged(const QDate &date);
 
 protected:
