@@ -266,12 +266,6 @@ QString orphanKeysQuery(const DeskSearch &s, const QueryParts &p)
            QStringLiteral(" AND provs.no_sub=1 ") + p.order + p.limit;
 }
 
-// The list ordered by subscriber name, read in three short steps instead of sorting every
-// matching row: (1) the keys and names of the first `limit` rows in name order, which an
-// index on the name gives without a sort; (2) when the limit was reached, the keys of all
-// rows sharing the last name (ties the other order columns decide); (3) the full statement
-// restricted to those keys, ordered and limited as before. Rows whose name sorts before the
-// last one are all among the first `limit`, so the result is the same list.
 // The rows of a key list are read from the first table of the statement, the one the keys
 // belong to; left to itself the optimizer may start from the small town table and read every
 // subscriber of the towns to find them.
@@ -309,6 +303,12 @@ QString gramLead(const QString &body, const QString &name)
            QStringLiteral(" AND g.name LIKE ") + sqlLike(name, QStringLiteral("%"));
 }
 
+// The list ordered by subscriber name, read in three short steps instead of sorting every
+// matching row: (1) the keys and names of the first `limit` rows in name order, which an
+// index on the name gives without a sort; (2) when the limit was reached, the keys of all
+// rows sharing the last name (ties the other order columns decide); (3) the full statement
+// restricted to those keys, ordered and limited as before. Rows whose name sorts before the
+// last one are all among the first `limit`, so the result is the same list.
 Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString &orphans,
                      const QString &name)
 {
@@ -324,7 +324,8 @@ Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString
     // from the small town table and sorts every row.
     const QString body = p.leadBody.isEmpty() ? p.body : p.leadBody;
     const QString grams = gramLead(body, name);
-    const QString nameColumn = grams.isEmpty() ? QStringLiteral("subs.name") : QStringLiteral("g.name");
+    const QString nameColumn =
+        grams.isEmpty() ? QStringLiteral("subs.name") : QStringLiteral("g.name");
     // A NULL name arrives as a blank text like an empty one, but sorts before it and is matched
     // only by IS NULL: the flag tells the two apart at the boundary.
     Result first = SQL(ctx, QStringLiteral("SELECT STRAIGHT_JOIN ") + p.key +

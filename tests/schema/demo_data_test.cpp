@@ -162,13 +162,13 @@ TEST(DemoData, HouseNumbersAreComposedByTheSubscriberRule)
                                                        f("szint"), f("ajto"), f("hrsz"));
         withParts += want != f("hazszam").trimmed();
         if (f("hsz") != want && ++wrong <= 3)
-            ADD_FAILURE() << "subscriber " << f("id").toStdString() << ": " << f("hsz").toStdString()
-                          << " instead of " << want.toStdString();
+            ADD_FAILURE() << "subscriber " << f("id").toStdString() << ": "
+                          << f("hsz").toStdString() << " instead of " << want.toStdString();
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(withParts, 0); // some flats with building, staircase, floor and door
     // The invoice lines copy the subscriber's composed number.
-    EXPECT_EQ(q(env, QStringLiteral("SELECT COUNT(*) FROM invoices h JOIN subs s ON "
-                                    "s.id=h.sub_id WHERE h.jel='S' AND h.hsz <> s.hsz")).row(1).value(1).number(),
-              0);
+    Result differing = q(env, QStringLiteral("SELECT COUNT(*) FROM invoices h JOIN subs s ON "
+                                             "s.id=h.sub_id WHERE h.jel='S' AND h.hsz <> s.hsz"));
+    EXPECT_EQ(differing.row(1).value(1).number(), 0);
 }

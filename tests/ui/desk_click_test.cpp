@@ -99,5 +99,6 @@ TEST(DeskClick, DoubleClickAfterASearchOpensTheEditorOnTheRow)
     QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(opened, "WElofiz:2");
-    EXPECT_TRUE(f.env.dialogs.messages().isEmpty()) << f.env.dialogs.messages().join('|').toStdString();
+    EXPECT_TRUE(f.env.dialogs.messages().isEmpty())
+        << f.env.dialogs.messages().join('|').toStdString();
 }

@@ -14,7 +14,8 @@ int textRoom(QLineEdit *e)
 {
     // The room the field leaves for its text: its width less what the style draws around it.
     const QFontMetrics fm = e->fontMetrics();
-    return e->minimumWidth() - (e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x')));
+    return e->minimumWidth() -
+           (e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x')));
 }
 } // namespace
 
@@ -25,9 +26,11 @@ TEST(FieldWidth, EditorFieldsHoldTheirLimits)
     auto *account = DeskFixture::find(&w, "T_Bankszla");
     EXPECT_GE(textRoom(account), account->fontMetrics().horizontalAdvance(QString(24, '0')));
     auto *name = DeskFixture::find(&w, "T_Nev");
-    EXPECT_GE(textRoom(name), name->fontMetrics().horizontalAdvance("Kovácsné Szabó Erzsébet Mária"));
+    EXPECT_GE(textRoom(name),
+              name->fontMetrics().horizontalAdvance("Kovácsné Szabó Erzsébet Mária"));
     auto *mail = DeskFixture::find(&w, "T_Email");
-    EXPECT_GE(textRoom(mail), mail->fontMetrics().horizontalAdvance("kovacsne.szabo.erzsebet@pelda.hu"));
+    EXPECT_GE(textRoom(mail),
+              mail->fontMetrics().horizontalAdvance("kovacsne.szabo.erzsebet@pelda.hu"));
 }
 
 TEST(FieldWidth, DeskColumnsShowWholeAt1366)
@@ -49,5 +52,6 @@ TEST(FieldWidth, DeskColumnsShowWholeAt1366)
             << g->objectName().toStdString();
     }
     QTableWidget *payments = d.accountTab()->payments();
-    EXPECT_GE(payments->columnWidth(5), payments->fontMetrics().horizontalAdvance("2024.01.15 10:22:33"));
+    EXPECT_GE(payments->columnWidth(5),
+              payments->fontMetrics().horizontalAdvance("2024.01.15 10:22:33"));
 }

@@ -62,7 +62,8 @@ TEST(PhoneLineWindow, NewLineGetsANumberAPasswordAndIsSaved) {
     EXPECT_EQ(DeskFixture::find(&w, "inputHotLimit")->text(), "6350");
     EXPECT_EQ(DeskFixture::find(&w, "inputFixLimit")->text(), "6350");
     EXPECT_EQ(DeskFixture::find(&w, "Text_Afa")->text(), "27");
-    EXPECT_EQ(DeskFixture::find<ui::DateField>(&w, "Date_Beszerelve")->date(), QDate::currentDate());
+    EXPECT_EQ(DeskFixture::find<ui::DateField>(&w, "Date_Beszerelve")->date(),
+              QDate::currentDate());
     EXPECT_TRUE(DeskFixture::find<ui::DateField>(&w, "Date_Kiszerelve")->isBlank());
 
     auto *location = DeskFixture::find<QComboBox>(&w, "Combo_Cim");

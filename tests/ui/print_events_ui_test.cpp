@@ -151,7 +151,8 @@ TEST(NaploUi, StartLaysOutTheChosenUsersEvents)
     EXPECT_EQ(users->currentText(), QStringLiteral("anna"));
     EXPECT_EQ(users->count(), 2);
     ASSERT_NE(win.findChild<QComboBox *>(QStringLiteral("Nyomtval")), nullptr);
-    EXPECT_EQ(win.findChild<ui::DateField *>(QStringLiteral("VMtol"))->date(), QDate::currentDate());
+    EXPECT_EQ(win.findChild<ui::DateField *>(QStringLiteral("VMtol"))->date(),
+              QDate::currentDate());
     EXPECT_EQ(win.findChild<ui::DateField *>(QStringLiteral("VMig"))->date(), QDate::currentDate());
 
     print::PageJob got;

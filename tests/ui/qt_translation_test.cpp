@@ -20,6 +20,7 @@ TEST(QtTranslation, StandardButtonsAreHungarian)
     EXPECT_EQ(text(QMessageBox::Ok), "OK");
     // The input box's buttons.
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).toStdString(),
-              "Mégsem");
+    EXPECT_EQ(
+        buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).toStdString(),
+        "Mégsem");
 }

@@ -109,7 +109,8 @@ TEST(UsersWindow, EnterInTheNameSearchFiltersWithoutOpeningTheNewUserForm)
     drainModalWatchers();
     TestEnv env(QStringLiteral("uwe"));
     ShortDb db(env);
-    db.addUser(QStringLiteral("admin"), QStringLiteral("Admin1234"), QStringLiteral("CURDATE()"), 0);
+    db.addUser(QStringLiteral("admin"), QStringLiteral("Admin1234"), QStringLiteral("CURDATE()"),
+               0);
     db.addUser(QStringLiteral("béla"), QStringLiteral("Kezdo1234"), QStringLiteral("CURDATE()"), 0);
     env.ctx->OSERVER->selectDatabase(db.name());
     env.setUser(QStringLiteral("admin"), 0);

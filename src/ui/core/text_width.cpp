@@ -53,7 +53,8 @@ void fitColumn(QTableView *view, int column, int count, CharKind kind)
 {
     QStyle *style = view->style();
     // The item view's text margin on both sides, and the grid line.
-    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+    const int cellMargin =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
     int width = charsWidth(view->fontMetrics(), count, kind) + cellMargin;
     QHeaderView *header = view->horizontalHeader();
     const QString title =
