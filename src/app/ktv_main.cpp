@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "ui/core/main_window.h"
 #include "ui/core/qt_dialogs.h"
+#include "ui/core/qt_translation.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
         return ktv::billing::createMonthlyPdfProgram(ctx, app.arguments().mid(2));
     }
     QApplication app(argc, argv);
+    ktv::ui::installQtHungarian(app);
     ktv::ui::QtDialogs dialogs(QStringLiteral("Nuvra Selvio 3.8"));
     ktv::Context ctx(dialogs, workDir);
     ktv::startProgram(ctx, first);
