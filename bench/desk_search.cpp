@@ -1,6 +1,9 @@
 // desk-search: how long the desk's list fill (PULTGRID_FILL) takes for the keystrokes a clerk
 // types: names letter by letter, town, street, house number, and the busiest filters. Runs
-// against a database filled by `ktv-batch demo-data`; the last line is the 95th percentile.
+// against a database filled by `ktv-batch demo-data`. Every fill is followed by its floor: the
+// bare read of the same rows by their ids (deskRowsByIdQuery), timed in the same run, so that
+// the figure does not drift with the machine. The last line is the 95th percentile of the fills
+// and its ratio to the 95th percentile of the floors.
 //   bench_desk_search --host H --port P --user U --database D [--rounds N]
 // The password comes from KTV_DB_PASSWORD.
 #include "core/context.h"
@@ -23,6 +26,7 @@ namespace {
 struct Sample {
     QString label;
     double ms;
+    double floorMs;
 };
 
 double percentile(QList<double> v, double p)
@@ -44,11 +48,21 @@ void typeInto(Context &ctx, desk::DeskSearch s, const QString &text,
         QElapsedTimer t;
         t.start();
         const desk::DeskFill f = desk::PULTGRID_FILL(ctx, s);
-        out << Sample{label, double(t.nsecsElapsed()) / 1e6};
+        const double fillMs = double(t.nsecsElapsed()) / 1e6;
         if (f.failed) {
             std::fprintf(stderr, "desk-search: query failed\n");
             std::exit(1);
         }
+        const QString floorSql = desk::deskRowsByIdQuery(s, f.rows);
+        t.restart();
+        const Result floor = SQL(ctx, floorSql);
+        const double floorMs = double(t.nsecsElapsed()) / 1e6;
+        if (floor.error()) {
+            std::fprintf(stderr, "desk-search: floor query failed: %s\n",
+                         qPrintable(floor.errorText()));
+            std::exit(1);
+        }
+        out << Sample{label, fillMs, floorMs};
     }
 }
 
@@ -122,19 +136,27 @@ int main(int argc, char **argv)
             samples += got;
     }
 
-    QMap<QString, QList<double>> byLabel;
-    QList<double> all;
+    QMap<QString, QList<double>> byLabel, floorByLabel;
+    QList<double> all, floors;
     for (const Sample &s : samples) {
         byLabel[s.label] << s.ms;
+        floorByLabel[s.label] << s.floorMs;
         all << s.ms;
+        floors << s.floorMs;
     }
     std::printf("desk-search: %lld subscribers, %lld fills over %d rounds\n",
                 count.row(1).integer(QStringLiteral("n")), qlonglong(all.size()), rounds);
     for (auto it = byLabel.cbegin(); it != byLabel.cend(); ++it)
-        std::printf("  %-14s n=%4lld  median %7.1f ms  p95 %7.1f ms  max %7.1f ms\n",
+        std::printf("  %-14s n=%4lld  median %7.1f ms  p95 %7.1f ms  max %7.1f ms  "
+                    "floor p95 %6.1f ms\n",
                     qPrintable(it.key()), qlonglong(it.value().size()),
                     percentile(it.value(), 0.5), percentile(it.value(), 0.95),
-                    *std::max_element(it.value().begin(), it.value().end()));
-    std::printf("desk-search: p95 %.1f ms\n", percentile(all, 0.95));
+                    *std::max_element(it.value().begin(), it.value().end()),
+                    percentile(floorByLabel.value(it.key()), 0.95));
+    const double p95 = percentile(all, 0.95);
+    const double floorP95 = percentile(floors, 0.95);
+    std::printf("  %-14s floor p95 %.1f ms\n", "all", floorP95);
+    std::printf("desk-search: p95 %.1f ms, %.1fx floor\n", p95,
+                floorP95 > 0 ? p95 / floorP95 : 0.0);
     return 0;
 }

@@ -255,10 +255,23 @@ CREATE TABLE subs (
   KEY ix_subs_name_addr (name, city_id, street_id, aktiv, hazszam),
   KEY ix_subs_aktiv_name (aktiv, name, city_id, street_id, hazszam),
   KEY ix_subs_city (city_id, street_id),
-  KEY ix_subs_street (street_id),
+  -- The desk's list of one town or street, read in name order.
+  KEY ix_subs_city_name (city_id, name),
+  KEY ix_subs_street (street_id, name),
   KEY ix_subs_hazszam (hazszam),
   KEY ix_subs_bank (bank_id, aktiv),
   KEY ix_subs_ft_status (ft_status)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Every three-character piece of every subscriber name, with the name: the desk's search for
+-- a name part reads, in name order, only the names holding the first piece of the typed text
+-- instead of every name before the first match. Kept by the triggers of main_routines.sql.
+CREATE TABLE subs_name_grams (
+  gram VARCHAR(3) NOT NULL,
+  name VARCHAR(40) NOT NULL,
+  sub_id INT NOT NULL,
+  PRIMARY KEY (gram, name, sub_id),
+  KEY ix_subs_name_grams_sub (sub_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE rates (

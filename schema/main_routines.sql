@@ -145,6 +145,37 @@ BEGIN
   UPDATE recuperations SET behajtott_ft = behajtott_ft;
 END$$
 
+-- The name pieces of one subscriber (subs_name_grams) follow its name.
+CREATE PROCEDURE P_subs_name_grams_set(IN p_sub_id INT, IN p_name VARCHAR(40))
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE i INT DEFAULT 1;
+  DELETE FROM subs_name_grams WHERE sub_id = p_sub_id;
+  WHILE i <= IFNULL(CHAR_LENGTH(p_name), 0) - 2 DO
+    INSERT IGNORE INTO subs_name_grams (gram, name, sub_id)
+      VALUES (SUBSTRING(p_name, i, 3), p_name, p_sub_id);
+    SET i = i + 1;
+  END WHILE;
+END$$
+
+-- Set-based rebuild of every subscriber's name pieces: after a bulk load that ran with
+-- @ktv_bulk_load = 1.
+CREATE PROCEDURE P_subs_name_grams_frissites()
+  MODIFIES SQL DATA
+BEGIN
+  DELETE FROM subs_name_grams;
+  INSERT IGNORE INTO subs_name_grams (gram, name, sub_id)
+    SELECT SUBSTRING(s.name, n.i, 3), s.name, s.id
+      FROM subs s
+      JOIN (SELECT t.d * 10 + u.d + 1 AS i
+              FROM (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3
+                    UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7
+                    UNION ALL SELECT 8 UNION ALL SELECT 9) u
+              CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2
+                          UNION ALL SELECT 3) t) n
+        ON n.i <= CHAR_LENGTH(s.name) - 2;
+END$$
+
 -- ---------------------------------------------------------------- triggers
 
 -- db_time is the time the row was written, whatever the insert sends (the credit note copies
@@ -238,6 +269,7 @@ END$$
 CREATE TRIGGER subs_ai AFTER INSERT ON subs FOR EACH ROW
 BEGIN
   UPDATE provlocations SET no_sub = 0 WHERE sub_id = NEW.id AND no_sub <> 0;
+  IF IFNULL(@ktv_bulk_load, 0) = 0 THEN CALL P_subs_name_grams_set(NEW.id, NEW.name); END IF;
 END$$
 
 CREATE TRIGGER subs_au AFTER UPDATE ON subs FOR EACH ROW
@@ -246,11 +278,18 @@ BEGIN
     UPDATE provlocations SET no_sub = 1 WHERE sub_id = OLD.id;
     UPDATE provlocations SET no_sub = 0 WHERE sub_id = NEW.id;
   END IF;
+  -- Compared as bytes: a change of case or accent only is a change of the stored name too.
+  IF (NOT (BINARY OLD.name <=> BINARY NEW.name) OR NOT (OLD.id <=> NEW.id))
+     AND IFNULL(@ktv_bulk_load, 0) = 0 THEN
+    DELETE FROM subs_name_grams WHERE sub_id = OLD.id;
+    CALL P_subs_name_grams_set(NEW.id, NEW.name);
+  END IF;
 END$$
 
 CREATE TRIGGER subs_ad AFTER DELETE ON subs FOR EACH ROW
 BEGIN
   UPDATE provlocations SET no_sub = 1 WHERE sub_id = OLD.id;
+  DELETE FROM subs_name_grams WHERE sub_id = OLD.id;
 END$$
 
 DELIMITER ;

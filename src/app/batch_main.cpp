@@ -75,6 +75,7 @@ static QList<Command> commands()
     addBillingCommands(out);
     addTelephoneCommands(out);
     addBankFileCommands(out);
+    addInvoiceCommands(out);
     addBankImportCommands(out);
     return out;
 }

@@ -1,9 +1,11 @@
 #include "runtime_dir.h"
+#include "billing/monthly_pdf_command.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/startup.h"
 #include "ui/core/main_window.h"
 #include "ui/core/qt_dialogs.h"
+#include "ui/core/qt_translation.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -21,9 +23,10 @@ int main(int argc, char **argv)
         ktv::ConsoleDialogs dialogs;
         ktv::Context ctx(dialogs, workDir);
         ktv::startProgram(ctx, first);
-        return 0;
+        return ktv::billing::createMonthlyPdfProgram(ctx, app.arguments().mid(2));
     }
     QApplication app(argc, argv);
+    ktv::ui::installQtHungarian(app);
     ktv::ui::QtDialogs dialogs(QStringLiteral("Nuvra Selvio 3.8"));
     ktv::Context ctx(dialogs, workDir);
     ktv::startProgram(ctx, first);

@@ -53,21 +53,37 @@ QString group(int value, const QString &word)
 
 } // namespace
 
-QString FTKI(qint64 forints)
+AmountWordGroups amountWordGroups(qint64 forints)
 {
     // Only the nine lowest digits count (millions, thousands, units).
     const qint64 v = (forints < 0 ? -forints : forints) % 1000000000;
-    const QString millions = group(int(v / 1000000), QStringLiteral("millio"));
-    const QString thousands = group(int(v / 1000 % 1000), QStringLiteral("ezer"));
-    const QString rest = group(int(v % 1000), QString());
-    QString s = millions;
-    if (!millions.isEmpty())
+    return {group(int(v / 1000000), QStringLiteral("millio")),
+            group(int(v / 1000 % 1000), QStringLiteral("ezer")), group(int(v % 1000), QString())};
+}
+
+QString FTKI(qint64 forints)
+{
+    const AmountWordGroups g = amountWordGroups(forints);
+    QString s = g.millions;
+    if (!g.millions.isEmpty())
         s += QLatin1Char('-');
-    s += thousands;
-    if (!thousands.isEmpty())
+    s += g.thousands;
+    if (!g.thousands.isEmpty())
         s += QLatin1Char('-');
-    s += rest;
+    s += g.units;
     return s.trimmed();
+}
+
+QStringList FTKICSEKK(qint64 forints)
+{
+    const AmountWordGroups g = amountWordGroups(forints);
+    QString first = g.millions;
+    if (!g.millions.isEmpty())
+        first += QLatin1Char('-');
+    first += g.thousands;
+    if (!g.thousands.isEmpty())
+        first += QLatin1Char('-');
+    return {first.toUpper(), g.units.toUpper()};
 }
 
 } // namespace ktv::billing

@@ -2,6 +2,7 @@
 
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
+#include "desk/subscriber_record.h"
 
 #include <QHash>
 #include <QList>
@@ -221,7 +222,7 @@ struct Sub {
     int id;
     QString name, name2;
     int city, street;
-    QString hazszam, hsz, epulet, lepcsohaz, szint, ajto;
+    QString hazszam, hsz, epulet, lepcsohaz, szint, ajto, hrsz;
     QChar status;
     QString tipus, tipus2, fizmod, kezb, adoszam, fizStatus;
     double nyitoft;
@@ -370,8 +371,8 @@ bool DemoBuilder::run(QString *error)
     return ok;
 }
 
-// The per-row upkeep of the ledger triggers is skipped during the load and done once at the
-// end (finish).
+// The per-row upkeep of the ledger and name-piece triggers is skipped during the load and done
+// once at the end (finish).
 bool DemoBuilder::begin()
 {
     Result r = c_.query(QStringLiteral("SET @ktv_bulk_load = 1"));
@@ -387,6 +388,8 @@ bool DemoBuilder::finish()
     Result r = c_.query(QStringLiteral("SET @ktv_bulk_load = 0"));
     if (!r.error())
         r = c_.query(QStringLiteral("CALL P_ft_status_frissites()"));
+    if (!r.error())
+        r = c_.query(QStringLiteral("CALL P_subs_name_grams_frissites()"));
     if (!r.error())
         r = c_.query(QStringLiteral("COMMIT"));
     if (r.error())
@@ -477,15 +480,16 @@ Sub DemoBuilder::makeSubscriber(int id)
         s.city = 1;
     s.street = rnd_.below(kStreetCount) + 1;
     s.hazszam = QString::number(rnd_.between(1, 160));
-    s.hsz = s.hazszam;
     if (rnd_.chance(15)) {
         s.epulet = QString(QChar(u'A' + rnd_.below(4)));
         s.lepcsohaz = QString::number(rnd_.between(1, 4));
         s.szint = QString::number(rnd_.between(0, 10));
         s.ajto = QString::number(rnd_.between(1, 12));
-        s.hsz = s.hazszam + QStringLiteral(". ") + s.lepcsohaz + QStringLiteral(". lh. ") +
-                s.szint + QStringLiteral(". em. ") + s.ajto + QStringLiteral(".");
     }
+    if (rnd_.chance(5))
+        s.hrsz = QString::number(rnd_.between(100, 4999));
+    // Stored as the subscriber editor would store it.
+    s.hsz = desk::composedHouseNumber(s.hazszam, s.epulet, s.lepcsohaz, s.szint, s.ajto, s.hrsz);
     const int tipusRoll = rnd_.below(100);
     const int tipus = tipusRoll < 88 ? 0 : tipusRoll < 94 ? 1 : tipusRoll < 98 ? 2 : 3;
     s.tipus = QString::fromUtf8(kTipus[tipus]);
@@ -554,7 +558,7 @@ QStringList DemoBuilder::subscriberRow(const Sub &s)
             S(s.lepcsohaz),
             S(s.szint),
             S(s.ajto),
-            S(rnd_.chance(5) ? QString::number(rnd_.between(100, 4999)) : QString()),
+            S(s.hrsz),
             S(s.hsz),
             S(s.tipus),
             S(s.tipus2),

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace ktv::desk {
 
 QStringList deskFilterCaptions()
@@ -264,13 +266,51 @@ QString orphanKeysQuery(const DeskSearch &s, const QueryParts &p)
            QStringLiteral(" AND provs.no_sub=1 ") + p.order + p.limit;
 }
 
+// The rows of a key list are read from the first table of the statement, the one the keys
+// belong to; left to itself the optimizer may start from the small town table and read every
+// subscriber of the towns to find them.
+QString byKeys(const QString &columns)
+{
+    const QString select = QStringLiteral("SELECT ");
+    return columns.startsWith(select)
+               ? QStringLiteral("SELECT STRAIGHT_JOIN ") + columns.mid(select.size())
+               : columns;
+}
+
+// The first three characters of a typed name (whole characters, as the server counts them);
+// empty when it is shorter.
+QString firstGram(const QString &name)
+{
+    const QList<uint> chars = name.toUcs4();
+    if (chars.size() < 3)
+        return {};
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 3);
+}
+
+// Step (1) led by the name pieces (subs_name_grams): a name containing the typed text holds its
+// first three characters as one of its pieces, so only the names holding that piece are read,
+// already in name order; the subscriber row is joined for the names that match.
+QString gramLead(const QString &body, const QString &name)
+{
+    const QString subsFirst = QStringLiteral(" FROM subs ");
+    if (!body.startsWith(subsFirst))
+        return {};
+    const QString gram = firstGram(name);
+    if (gram.isEmpty())
+        return {};
+    return QStringLiteral(" FROM subs_name_grams g INNER JOIN subs ON subs.id=g.sub_id ") +
+           body.mid(subsFirst.size()) + QStringLiteral(" AND g.gram = ") + sqlStr(gram) +
+           QStringLiteral(" AND g.name LIKE ") + sqlLike(name, QStringLiteral("%"));
+}
+
 // The list ordered by subscriber name, read in three short steps instead of sorting every
 // matching row: (1) the keys and names of the first `limit` rows in name order, which an
 // index on the name gives without a sort; (2) when the limit was reached, the keys of all
 // rows sharing the last name (ties the other order columns decide); (3) the full statement
 // restricted to those keys, ordered and limited as before. Rows whose name sorts before the
 // last one are all among the first `limit`, so the result is the same list.
-Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString &orphans)
+Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString &orphans,
+                     const QString &name)
 {
     QStringList keys;
     if (!orphans.isEmpty()) {
@@ -283,11 +323,15 @@ Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString
     // STRAIGHT_JOIN keeps the subscriber table first; left to itself the optimizer starts
     // from the small town table and sorts every row.
     const QString body = p.leadBody.isEmpty() ? p.body : p.leadBody;
+    const QString grams = gramLead(body, name);
+    const QString nameColumn =
+        grams.isEmpty() ? QStringLiteral("subs.name") : QStringLiteral("g.name");
     // A NULL name arrives as a blank text like an empty one, but sorts before it and is matched
     // only by IS NULL: the flag tells the two apart at the boundary.
     Result first = SQL(ctx, QStringLiteral("SELECT STRAIGHT_JOIN ") + p.key +
-                                QStringLiteral(" AS k, subs.name AS n, subs.name IS NULL AS nn") +
-                                body + QStringLiteral(" ORDER BY subs.name") + p.limit);
+                                QStringLiteral(" AS k, %1 AS n, %1 IS NULL AS nn").arg(nameColumn) +
+                                (grams.isEmpty() ? body : grams) + QStringLiteral(" ORDER BY ") +
+                                nameColumn + p.limit);
     if (first.error())
         return first;
     keys.reserve(keys.size() + first.rowCount() + 8);
@@ -313,11 +357,33 @@ Result windowedQuery(Context &ctx, const QueryParts &p, int limit, const QString
         lits << sqlInt(k.toLongLong());
     if (lits.isEmpty())
         lits << QStringLiteral("NULL");
-    return SQL(ctx, p.columns + p.body + QStringLiteral(" AND ") + p.key + QStringLiteral(" IN (") +
-                        lits.join(QLatin1Char(',')) + QStringLiteral(") ") + p.order + p.limit);
+    return SQL(ctx, byKeys(p.columns) + p.body + QStringLiteral(" AND ") + p.key +
+                        QStringLiteral(" IN (") + lits.join(QLatin1Char(',')) +
+                        QStringLiteral(") ") + p.order + p.limit);
 }
 
 } // namespace
+
+QString deskRowsByIdQuery(const DeskSearch &s, const QList<DeskRow> &rows)
+{
+    DeskSearch bare;
+    bare.filter = s.filter;
+    bare.limit = int(std::max<qsizetype>(1, rows.size()));
+    const QueryParts p = queryParts(bare);
+    QStringList ids;
+    for (const DeskRow &r : rows)
+        ids << sqlInt(r.id.toLongLong());
+    ids.removeDuplicates();
+    if (ids.isEmpty())
+        ids << QStringLiteral("NULL");
+    // A location list shows locations: as many of the listed subscribers' locations as rows.
+    const bool locations = s.filter == 12 || s.filter == 13;
+    const bool grouped = p.tail.contains(QLatin1String("GROUP BY"));
+    return byKeys(p.columns) + p.body + QStringLiteral(" AND ") +
+           (locations ? QStringLiteral("provs.sub_id") : QStringLiteral("subs.id")) +
+           QStringLiteral(" IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ") +
+           (grouped ? QStringLiteral(" GROUP BY subs.id ") : QString()) + p.limit;
+}
 
 std::optional<QString> deskQuery(const DeskSearch &s)
 {
@@ -350,8 +416,9 @@ DeskFill PULTGRID_FILL(Context &ctx, const DeskSearch &s)
         places.streetIds = resolve("streets", s.street);
     }
     const QueryParts parts = queryParts(s, places);
-    Result r = windowed(parts) ? windowedQuery(ctx, parts, s.limit, orphanKeysQuery(s, parts))
-                               : SQL(ctx, parts.statement());
+    Result r = windowed(parts)
+                   ? windowedQuery(ctx, parts, s.limit, orphanKeysQuery(s, parts), s.name)
+                   : SQL(ctx, parts.statement());
     if (r.error()) {
         out.failed = true;
         failAndLogout(ctx, QStringLiteral("PultGrid_fill SQL SELECT hiba: ") + r.errorText());

@@ -39,6 +39,10 @@ struct DeskFill {
 };
 // PULTGRID_FILL without the window.
 DeskFill PULTGRID_FILL(Context &ctx, const DeskSearch &s);
+// The shown columns of the listed rows read by their subscriber ids alone, without search
+// condition or order: the floor a fill cannot go below (the desk-search benchmark measures the
+// fills against it).
+QString deskRowsByIdQuery(const DeskSearch &s, const QList<DeskRow> &rows);
 
 // History of viewed subscribers.
 // Records a visit of subId for the logged-in user unless it is already the newest entry

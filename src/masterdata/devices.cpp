@@ -39,8 +39,8 @@ MasterEditorSpec devicesEditor()
                  {QStringLiteral("Hely"), 200, QStringLiteral("hely"), {}},
                  {QStringLiteral("Típus"), 122, QStringLiteral("tipus"), {}},
                  {QStringLiteral("Gyári szám"), 122, QStringLiteral("serial"), {}},
-                 {QStringLiteral("L_Mac"), 90, QStringLiteral("l_mac"), {}},
-                 {QStringLiteral("D_Mac"), 90, QStringLiteral("d_mac"), {}},
+                 {QStringLiteral("L_Mac"), 90, QStringLiteral("l_mac"), {}, 17},
+                 {QStringLiteral("D_Mac"), 90, QStringLiteral("d_mac"), {}, 17},
                  dateColumn("Kihelyezve", "ch_date"),
                  dateColumn("Megvéve", "buy_date")};
     s.searchLabel = QStringLiteral("Gyári szám: ");

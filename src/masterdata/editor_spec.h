@@ -20,6 +20,9 @@ struct GridColumn {
     QString field; // result column shown in the cell
     // Optional: the cell text computed from the row (e.g. a group name from its number).
     std::function<QString(Context &, const Row &)> display;
+    // Optional: the column is widened to show this many digits whole (account numbers, MAC
+    // addresses), whatever the font.
+    int fitDigits = 0;
 };
 
 enum class FieldKind {

@@ -160,7 +160,7 @@ MasterEditorSpec banksEditor()
     s.keyField = QStringLiteral("Id");
     s.columns = {{QStringLiteral("Id"), 70, QStringLiteral("Id"), {}},
                  {QStringLiteral("Név"), 230, QStringLiteral("Name"), {}},
-                 {QStringLiteral("Bankszla"), 150, QStringLiteral("Bankszla"), {}},
+                 {QStringLiteral("Bankszla"), 150, QStringLiteral("Bankszla"), {}, 24},
                  {QStringLiteral("Ugiro kód"), 110, QStringLiteral("BankUgiro"), {}}};
     s.searchLabel = QStringLiteral("Névre keres: ");
     s.search = {{QStringLiteral("cKeres"), 30}};

@@ -43,7 +43,9 @@ TEST(Programs, MonthlyPdfRunNeedsNoDisplayAndCreatesTheFolders)
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("KTV_WORKDIR"), dir.path());
     Outcome r = run(QStringLiteral("ktv"), {QStringLiteral("CreateMonthlyPdf")}, dir.path(), env);
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    // Without a server in the registry there is no archive to write: it says so and fails.
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("holds no server"))) << r.err.toStdString();
     for (const char *f : {"Ugiro", "Import", "Dokumentumok", "Szerződések", "Rendszer", "Xml",
                           "Xml/KSA"})
         EXPECT_TRUE(QDir(dir.filePath(QString::fromUtf8(f))).exists()) << f;

@@ -1,5 +1,6 @@
 // The demo-data generator: deterministic for a seed and consistent with the program's rules.
 #include "core/demo_data.h"
+#include "desk/subscriber_record.h"
 #include "support/test_schema.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,38 @@ TEST(DemoData, RealisticAndConsistent)
                 "'CegCim','CegAdoSzam','CegBankSzla','CegEmail','CegTel') AND Ertek <> ''"), 6);
     // Cash payments record their rounding to 5 forints.
     EXPECT_EQ(n("SELECT COUNT(*) FROM invoices WHERE tipus='PTAR' AND MOD(ft + kerekites, 5) <> 0"), 0);
+    // The name pieces the desk searches by were built after the bulk load.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM subs s WHERE CHAR_LENGTH(s.name) >= 3 AND NOT EXISTS "
+                "(SELECT 1 FROM subs_name_grams g WHERE g.sub_id = s.id AND g.gram = "
+                "LEFT(s.name, 3) AND g.name = s.name)"), 0);
     // The debt state was brought up to date after the bulk load.
     EXPECT_EQ(n("SELECT COUNT(*) FROM subs WHERE ft_status <> F_ft_status(F_Egyenleg(id))"), 0);
     EXPECT_GT(n("SELECT COUNT(*) FROM subs WHERE ft_status='tartozik'"), 0);
+}
+
+TEST(DemoData, HouseNumbersAreComposedByTheSubscriberRule)
+{
+    TestEnv env(QStringLiteral("demoh"));
+    ASSERT_TRUE(loadSchema(env));
+    DemoSummary s;
+    ASSERT_TRUE(generate(env, 3, &s));
+    Result r = q(env, QStringLiteral("SELECT id, hazszam, epulet, lepcsohaz, szint, ajto, hrsz, "
+                                     "hsz FROM subs"));
+    int withParts = 0, wrong = 0;
+    for (int i = 1; i <= r.rowCount(); ++i) {
+        Row row = r.row(i);
+        auto f = [&](const char *c) { return row.str(QLatin1String(c)); };
+        const QString want = desk::composedHouseNumber(f("hazszam"), f("epulet"), f("lepcsohaz"),
+                                                       f("szint"), f("ajto"), f("hrsz"));
+        withParts += want != f("hazszam").trimmed();
+        if (f("hsz") != want && ++wrong <= 3)
+            ADD_FAILURE() << "subscriber " << f("id").toStdString() << ": "
+                          << f("hsz").toStdString() << " instead of " << want.toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(withParts, 0); // some flats with building, staircase, floor and door
+    // The invoice lines copy the subscriber's composed number.
+    Result differing = q(env, QStringLiteral("SELECT COUNT(*) FROM invoices h JOIN subs s ON "
+                                             "s.id=h.sub_id WHERE h.jel='S' AND h.hsz <> s.hsz"));
+    EXPECT_EQ(differing.row(1).value(1).number(), 0);
 }

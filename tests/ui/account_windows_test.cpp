@@ -59,7 +59,7 @@ TEST(AccountWindows, NewInvoiceFromTheDesk)
     auto *invoices = DeskFixture::find<QTableWidget>(&d, "Grid_Szamla");
     ASSERT_EQ(invoices->rowCount(), 2);
     EXPECT_TRUE(f.button(&d, "Button_UjSzamla")->isEnabled());
-    EXPECT_FALSE(f.button(&d, "Button_SzamlaNyomtat")->isEnabled());
+    EXPECT_TRUE(f.button(&d, "Button_SzamlaNyomtat")->isEnabled());
 
     QString title, total, totalAfter, notice;
     int rows = 0;

@@ -3,13 +3,13 @@
 #include "desk_fixture.h"
 #include "modal_helper.h"
 #include "payments/bank_fixture.h"
+#include "ui/core/date_field.h"
 #include "ui/desk/desk_account_tab.h"
 #include "ui/directdebit/bank_ki_window.h"
 #include "ui/payments/bank_deposit_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -147,7 +147,7 @@ TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow) {
     // Archive: the processed rows, and a parked one renewed.
     f.env.db.exec("UPDATE bank_deposits SET status = 'pause' WHERE csvrecord LIKE '%atutalas%'");
     tabs->setCurrentIndex(2);
-    child<QDateEdit>(&w, "DatePicker_From")->setDate(QDate::currentDate().addYears(-1));
+    child<ui::DateField>(&w, "DatePicker_From")->setDate(QDate::currentDate().addYears(-1));
     auto *archive = child<QTableView>(&w, "Grid_ArchiveBankDepositsTable");
     EXPECT_EQ(archive->model()->rowCount(), 4);
     child<QComboBox>(&w, "Combo_ArhivStatus")->setCurrentIndex(7); // "Későbbre halasztva"

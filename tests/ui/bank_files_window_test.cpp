@@ -3,11 +3,11 @@
 #include "directdebit/ugiro_fixture.h"
 #include "modal_helper.h"
 #include "ui/billing/nav_window.h"
+#include "ui/core/date_field.h"
 #include "ui/core/main_window.h"
 #include "ui/directdebit/ugiro_window.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -36,7 +36,7 @@ TEST(UgiroWindow, FileWindowWritesTheOtpFileAndCloses)
     auto *bank = child<QComboBox>(&w, "BankVal");
     EXPECT_EQ(bank->currentText(), QStringLiteral("OTP Bank"));
     EXPECT_FALSE(bank->isEnabled());
-    auto *due = child<QDateEdit>(&w, "FHat");
+    auto *due = child<ui::DateField>(&w, "FHat");
     EXPECT_EQ(due->date(), QDate::currentDate().addDays(1));
     const QString folder = QDir::fromNativeSeparators(child<QLineEdit>(&w, "VMentUt")->text());
     EXPECT_EQ(folder, f.ctx.path("OTP\\IMPORT"));
@@ -67,7 +67,7 @@ TEST(UgiroWindow, ListWindowOffersStartOnlyForTheCollectingBanks)
     f.ctx.st.FIZMODTOMB = {QStringLiteral("Csekk"), QStringLiteral("BANK"),
                            QStringLiteral("Készpénz")};
     ui::WUgiro w(f.ctx, ui::WUgiro::Mode::List);
-    EXPECT_EQ(w.findChild<QDateEdit *>(QStringLiteral("FHat")), nullptr);
+    EXPECT_EQ(w.findChild<ui::DateField *>(QStringLiteral("FHat")), nullptr);
     EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("VMentUt")), nullptr);
     auto *bank = child<QComboBox>(&w, "BankVal");
     EXPECT_TRUE(bank->isEnabled());
@@ -129,7 +129,7 @@ TEST(NavWindow, ExportsTheChosenNumbersAndCloses)
     EXPECT_TRUE(text.contains("<zaro_szla_szam>10</zaro_szla_szam>"));
 
     // Changing a date goes back to the date filter.
-    child<QDateEdit>(&w, "DatumTol")->setDate(QDate(2017, 4, 1));
+    child<ui::DateField>(&w, "DatumTol")->setDate(QDate(2017, 4, 1));
     EXPECT_TRUE(child<QRadioButton>(&w, "RadioKelte")->isChecked());
 }
 

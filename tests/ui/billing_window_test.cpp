@@ -220,7 +220,8 @@ TEST(BillingWindow, PickTownsRunTheMonthAndFollowThePrinting) {
 TEST(BillingWindow, CorrectionInvoicesAndMassCredit) {
     BillingFixture f;
     ui::BillingRunWindow w(f.ctx);
-    EXPECT_FALSE(DeskFixture::find<QPushButton>(w.printTab(), "Button_Nyomtatas")->isEnabled());
+    // This build prints: the button is there.
+    EXPECT_TRUE(DeskFixture::find<QPushButton>(w.printTab(), "Button_Nyomtatas")->isEnabled());
     auto *text = DeskFixture::find<QPlainTextEdit>(&w, "TextBox");
     text->setPlainText("1,3,4");
     f.env.dialogs.queueAnswer(false);

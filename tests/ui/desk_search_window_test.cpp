@@ -49,7 +49,11 @@ TEST(DeskSearchWindow, SameRowsAsThePlainStatement)
     int compared = 0;
     for (int filter : {1, 2, 6, 9, 12}) {
         for (int limit : {1, 2, 3, 4, 10}) {
-            for (const QString &name : {QString(), QStringLiteral("Azonos"), QStringLiteral("a")}) {
+            // Three characters and more are read through the name pieces; "NÉV" and "nev" match
+            // "Név" as the collation compares them.
+            for (const QString &name :
+                 {QString(), QStringLiteral("Azonos"), QStringLiteral("a"),
+                  QStringLiteral("zonos N"), QStringLiteral("NÉV"), QStringLiteral("nev")}) {
                 DeskSearch s;
                 s.filter = filter;
                 s.limit = limit;
@@ -71,10 +75,28 @@ TEST(DeskSearchWindow, SameRowsAsThePlainStatement)
             }
         }
     }
-    EXPECT_EQ(compared, 75);
+    EXPECT_EQ(compared, 150);
     // Spot check: ties on the last name are ordered by town, street and house number.
     DeskSearch s;
     s.limit = 3;
     EXPECT_EQ(rows(PULTGRID_FILL(ctx, s).rows),
               (QStringList{"5|Kisbár|7|", "2|Kisbár|1|", "3|Pécs|2|"}));
+
+    // The name pieces follow a renamed, a new and a deleted subscriber.
+    env.db.exec(QStringLiteral("UPDATE subs SET name='Zebra Zoltán' WHERE id=4;"
+                               "INSERT INTO subs (id, name, city_id, street_id, hazszam, aktiv) "
+                               "VALUES (8,'Kebrai Ödön',1,5,'4','A');"
+                               "DELETE FROM subs WHERE id=6"));
+    DeskSearch byName;
+    auto ids = [&](const QString &name) {
+        byName.name = name;
+        QStringList out;
+        for (const DeskRow &r : PULTGRID_FILL(ctx, byName).rows)
+            out << r.id;
+        return out;
+    };
+    EXPECT_EQ(ids(QStringLiteral("ebra")), (QStringList{"8", "4"}));
+    EXPECT_TRUE(ids(QStringLiteral("Béla")).isEmpty());
+    EXPECT_TRUE(ids(QStringLiteral("Cecil")).isEmpty());
+    EXPECT_EQ(ids(QStringLiteral("zebra z")), (QStringList{"4"}));
 }

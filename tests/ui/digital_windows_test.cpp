@@ -5,6 +5,7 @@
 #include "digitaltv/digital_fixture.h"
 #include "digitaltv/nodes.h"
 #include "modal_helper.h"
+#include "ui/core/date_field.h"
 #include "ui/core/main_window.h"
 #include "ui/desk/desk_tree_tab.h"
 #include "ui/digitaltv/box_window.h"
@@ -12,7 +13,6 @@
 #include "ui/digitaltv/pin_window.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +49,7 @@ TEST(DigitalWindows, DeviceWindowPlacesAPickedCard) {
     EXPECT_EQ(serial->count(), 5);
     EXPECT_TRUE(serial->isEditable());
     EXPECT_EQ(serial->toolTip(), "Az eszköz szériaszáma, max 40 hosszan !");
-    EXPECT_EQ(child<QDateEdit>(&w, "T_Kihelyezve")->date(), QDate::currentDate());
+    EXPECT_EQ(child<ui::DateField>(&w, "T_Kihelyezve")->date(), QDate::currentDate());
     auto *location = child<QComboBox>(&w, "T_Cim");
     ASSERT_EQ(location->count(), 2);
     EXPECT_EQ(location->itemText(0), "Pécs, Fő utca 12");
@@ -63,7 +63,7 @@ TEST(DigitalWindows, DeviceWindowPlacesAPickedCard) {
     location->setCurrentIndex(0);
     click(&w, "Button_Lista");
     EXPECT_EQ(serial->currentText(), "CX00000000301");
-    child<QDateEdit>(&w, "T_Kihelyezve")->setDate(QDate(2024, 5, 6));
+    child<ui::DateField>(&w, "T_Kihelyezve")->setDate(QDate(2024, 5, 6));
     click(&w, "Button_Mentem");
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(f.placement(3), "1|10|2024.05.06");

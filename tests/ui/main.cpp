@@ -2,6 +2,7 @@
 // A watchdog ends the run when one test hangs (a modal window nobody answers), naming it,
 // instead of letting the suite sit until the CTest timeout.
 #include "modal_helper.h"
+#include "ui/core/qt_translation.h"
 
 #include <QApplication>
 #include <atomic>
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As ktv does at start-up: Qt's own buttons in Hungarian.
+    ktv::ui::installQtHungarian(app);
     ::testing::InitGoogleTest(&argc, argv);
     auto *watchdog = new Watchdog;
     ::testing::UnitTest::GetInstance()->listeners().Append(watchdog);

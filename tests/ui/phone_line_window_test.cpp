@@ -2,13 +2,13 @@
 #include "desk_fixture.h"
 #include "modal_helper.h"
 #include "telephone/phone_line.h"
+#include "ui/core/date_field.h"
 #include "ui/desk/desk_tree_tab.h"
 #include "ui/telephone/phone_line_window.h"
 #include "ui/telephone/telephone_operations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -62,8 +62,9 @@ TEST(PhoneLineWindow, NewLineGetsANumberAPasswordAndIsSaved) {
     EXPECT_EQ(DeskFixture::find(&w, "inputHotLimit")->text(), "6350");
     EXPECT_EQ(DeskFixture::find(&w, "inputFixLimit")->text(), "6350");
     EXPECT_EQ(DeskFixture::find(&w, "Text_Afa")->text(), "27");
-    EXPECT_EQ(DeskFixture::find<QDateEdit>(&w, "Date_Beszerelve")->date(), QDate::currentDate());
-    EXPECT_EQ(DeskFixture::find<QDateEdit>(&w, "Date_Kiszerelve")->text().trimmed(), "");
+    EXPECT_EQ(DeskFixture::find<ui::DateField>(&w, "Date_Beszerelve")->date(),
+              QDate::currentDate());
+    EXPECT_TRUE(DeskFixture::find<ui::DateField>(&w, "Date_Kiszerelve")->isBlank());
 
     auto *location = DeskFixture::find<QComboBox>(&w, "Combo_Cim");
     location->setCurrentIndex(0);

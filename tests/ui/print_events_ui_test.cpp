@@ -3,6 +3,7 @@
 #include "core/sql.h"
 #include "support/test_db.h"
 #include "support/test_schema.h"
+#include "ui/core/date_field.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/grid_tools.h"
 #include "ui/core/list_pickers.h"
@@ -13,7 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -22,6 +23,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -149,8 +151,9 @@ TEST(NaploUi, StartLaysOutTheChosenUsersEvents)
     EXPECT_EQ(users->currentText(), QStringLiteral("anna"));
     EXPECT_EQ(users->count(), 2);
     ASSERT_NE(win.findChild<QComboBox *>(QStringLiteral("Nyomtval")), nullptr);
-    EXPECT_EQ(win.findChild<QDateEdit *>(QStringLiteral("VMtol"))->date(), QDate::currentDate());
-    EXPECT_EQ(win.findChild<QDateEdit *>(QStringLiteral("VMig"))->date(), QDate::currentDate());
+    EXPECT_EQ(win.findChild<ui::DateField *>(QStringLiteral("VMtol"))->date(),
+              QDate::currentDate());
+    EXPECT_EQ(win.findChild<ui::DateField *>(QStringLiteral("VMig"))->date(), QDate::currentDate());
 
     print::PageJob got;
     bool previewed = false;
@@ -260,9 +263,11 @@ TEST(GridTools, SpreadsheetExportWritesTheGridAndReportsAMissingProgram)
     ui::GRID_TOOPENOFFICE(*env.ctx, &window, grid, opener);
     ASSERT_EQ(opened.size(), 1);
     const ScriptedDialogs::Shown last = env.dialogs.shown().last();
-    EXPECT_EQ(last.text, QStringLiteral("OpenOffice Calc nincs telepítve"));
-    EXPECT_EQ(last.title, QStringLiteral("Hiba"));
     const QString file = opened[0].toLocalFile();
+    // Without a program for it the clerk still learns where the file is.
+    EXPECT_EQ(last.text, QStringLiteral("OpenOffice Calc nincs telepítve\nA táblázat mentve: ") +
+                             QDir::toNativeSeparators(file));
+    EXPECT_EQ(last.title, QStringLiteral("Hiba"));
     EXPECT_TRUE(file.startsWith(env.dir.filePath(QStringLiteral("Export/"))));
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
@@ -280,7 +285,9 @@ TEST(GridTools, SpreadsheetExportWritesTheGridAndReportsAMissingProgram)
                      });
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(QFile::exists(opened[1].toLocalFile()));
-    EXPECT_TRUE(env.dialogs.shown().isEmpty());
+    EXPECT_EQ(env.dialogs.messages(),
+              QStringList{QStringLiteral("A táblázat mentve: ") +
+                          QDir::toNativeSeparators(opened[1].toLocalFile())});
 
     // The grid can also be addressed by names, and the selected row's cell read.
     window.show();
@@ -332,5 +339,10 @@ TEST(PrinterOutput, PreviewAndPrinterWorkWithoutInstalledPrinters)
     auto *pw = preview->findChild<QPrintPreviewWidget *>();
     ASSERT_NE(pw, nullptr);
     EXPECT_EQ(pw->pageCount(), 2);
+    // Opened large, the page as wide as the window.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(preview->width(), avail.width() * 8 / 10);
+    EXPECT_GE(preview->height(), avail.height() * 8 / 10);
+    EXPECT_EQ(pw->zoomMode(), QPrintPreviewWidget::FitToWidth);
     preview->close();
 }

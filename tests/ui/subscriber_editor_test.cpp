@@ -150,3 +150,37 @@ TEST(SubscriberEditor, ForbiddenRightOpensNothing)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(f.env.dialogs.messages().last(), "Önnek nincs jogosultsága, erre a funkcióra!");
 }
+
+TEST(SubscriberEditor, AnImpossibleDateIsRefusedAndAnEmptyOneAllowed)
+{
+    DeskFixture f;
+    f.env.db.exec("UPDATE subs SET szulido='1970-01-01' WHERE id=1");
+    ui::DeskWindow desk(f.ctx, nullptr);
+    desk.open();
+    desk.showSubscriber("1");
+    QString refusal;
+    bool keptOpen = false, focused = false;
+    ktv::test::whenModalOpens([&](QWidget *m) {
+        QLineEdit *born = field(m, "T_Szulido");
+        born->setText("2021.13.45");
+        click(m, "B_Ment");
+        refusal = f.env.dialogs.shown().isEmpty() ? QString() : f.env.dialogs.shown().last().text;
+        keptOpen = m->isVisible() && qobject_cast<QDialog *>(m)->result() == 0;
+        focused = QApplication::focusWidget() == born;
+        born->setText("1980.05.17");
+        click(m, "B_Ment");
+    });
+    click(&desk, "Button_Szerkesztes");
+    EXPECT_TRUE(refusal.startsWith("Nincs ilyen dátum: 2021.13.45")) << refusal.toStdString();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(f.scalar("SELECT szulido FROM subs WHERE id=1"), "1980.05.17");
+
+    // The birth date may stay empty.
+    ktv::test::whenModalOpens([&](QWidget *m) {
+        field(m, "T_Szulido")->clear();
+        click(m, "B_Ment");
+    });
+    click(&desk, "Button_Szerkesztes");
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM subs WHERE id=1 AND szulido IS NULL"), "1");
+}

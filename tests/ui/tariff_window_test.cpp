@@ -1,11 +1,11 @@
 // The tariff-item editor WDij and its doors on the desk's service tree.
 #include "desk_fixture.h"
 #include "modal_helper.h"
+#include "ui/core/date_field.h"
 #include "ui/desk/desk_tree_tab.h"
 #include "ui/desk/tariff_window.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -54,8 +54,8 @@ TEST(TariffWindow, NewItemWithDefaultsAndAProductFromAShortcut) {
     EXPECT_EQ(location->itemText(1), "Kisbár, Kossuth tér 3");
     EXPECT_EQ(DeskFixture::find(&w, "T_DijDb")->text(), "1");
     EXPECT_EQ(DeskFixture::find(&w, "T_DijFt")->text(), "0");
-    EXPECT_EQ(DeskFixture::find<QDateEdit>(&w, "T_DijLejar")->date(), QDate(2050, 1, 2));
-    EXPECT_EQ(DeskFixture::find<QDateEdit>(&w, "T_DijKezd")->date(), QDate::currentDate());
+    EXPECT_EQ(DeskFixture::find<ui::DateField>(&w, "T_DijLejar")->date(), QDate(2050, 1, 2));
+    EXPECT_EQ(DeskFixture::find<ui::DateField>(&w, "T_DijKezd")->date(), QDate::currentDate());
     EXPECT_EQ(productButtonsEnabled(&w).size(), 7);
 
     // Nothing chosen yet: the first check stops the save.
@@ -89,7 +89,7 @@ TEST(TariffWindow, EditingLocksTheLocationAndAllProductButtonsButMind) {
     EXPECT_EQ(location->currentText(), "Kisbár, Kossuth tér 3");
     EXPECT_EQ(productButtonsEnabled(&w), QStringList{"Mind"});
     EXPECT_EQ(DeskFixture::find(&w, "T_Dij")->text(), "Családi csomag");
-    EXPECT_EQ(DeskFixture::find<QDateEdit>(&w, "T_DijHuseg")->date(), QDate(2021, 1, 1));
+    EXPECT_EQ(DeskFixture::find<ui::DateField>(&w, "T_DijHuseg")->date(), QDate(2021, 1, 1));
     EXPECT_EQ(DeskFixture::find(&w, "T_DijMegjegyzes")->text(), "kábel");
 }
 

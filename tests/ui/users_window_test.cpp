@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ktv;
@@ -100,4 +102,47 @@ TEST(UsersWindow, OrdinaryUserDoesNotGetIn)
     while (t.elapsed() < 400)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(opened);
+}
+
+TEST(UsersWindow, EnterInTheNameSearchFiltersWithoutOpeningTheNewUserForm)
+{
+    drainModalWatchers();
+    TestEnv env(QStringLiteral("uwe"));
+    ShortDb db(env);
+    db.addUser(QStringLiteral("admin"), QStringLiteral("Admin1234"), QStringLiteral("CURDATE()"),
+               0);
+    db.addUser(QStringLiteral("béla"), QStringLiteral("Kezdo1234"), QStringLiteral("CURDATE()"), 0);
+    env.ctx->OSERVER->selectDatabase(db.name());
+    env.setUser(QStringLiteral("admin"), 0);
+
+    bool formOpened = false;
+    QStringList shown;
+    whenWindowOpens(QStringLiteral("Form_Users"), [&](QWidget *m) {
+        // Closes the new-user form should Enter open it, so the test ends either way.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            QWidget *top = QApplication::activeModalWidget();
+            if (top && top->objectName() == QStringLiteral("Form1")) {
+                formOpened = true;
+                top->close();
+            }
+        });
+        guard.start(20);
+        auto *search = child<QLineEdit>(m, "cSearch");
+        search->setFocus();
+        search->setText(QStringLiteral("bél"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        guard.stop();
+        auto *grid = child<QTableWidget>(m, "Grid1");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            shown << grid->item(r, 1)->text();
+        m->close();
+    });
+    ui::USERS(*env.ctx, nullptr);
+    EXPECT_FALSE(formOpened);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("béla")}));
 }

@@ -59,6 +59,7 @@ void addMiddlewareCommands(QList<Command> &out);
 void addBillingCommands(QList<Command> &out);
 void addTelephoneCommands(QList<Command> &out);
 void addBankFileCommands(QList<Command> &out);
+void addInvoiceCommands(QList<Command> &out);
 void addBankImportCommands(QList<Command> &out);
 
 } // namespace ktv::batch

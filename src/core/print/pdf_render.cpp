@@ -6,14 +6,55 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QStringDecoder>
+#include <array>
 #include <hpdf.h>
 
 namespace ktv::print {
+
+namespace {
+// Unicode code points up to U+02FF cover every character of ISO 8859-2.
+constexpr int kLatin2Span = 0x300;
+
+const std::array<unsigned char, kLatin2Span> &latin2Table()
+{
+    static const std::array<unsigned char, kLatin2Span> table = [] {
+        std::array<unsigned char, kLatin2Span> t{};
+        for (int c = 0; c < 0xA0; ++c)
+            t[size_t(c)] = static_cast<unsigned char>(c);
+        QStringDecoder decode("ISO-8859-2");
+        for (int b = 0xA0; b <= 0xFF; ++b) {
+            const char byte = char(b);
+            const QString u = decode(QByteArrayView(&byte, 1));
+            if (u.size() == 1 && u.at(0).unicode() < kLatin2Span)
+                t[u.at(0).unicode()] = static_cast<unsigned char>(b);
+        }
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
+QByteArray toLatin2(const QString &text)
+{
+    const auto &table = latin2Table();
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *o = out.data();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const unsigned char b = u < kLatin2Span ? table[u] : 0;
+        *o++ = char((b != 0 || u == 0) ? b : '?');
+    }
+    return out;
+}
 
 struct PdfWriter::Impl {
     HPDF_Doc pdf = nullptr;
     QString error;
     int pages = 0;
+    HPDF_Page lastPage = nullptr;
+    QByteArray encoding; // libharu encoder of the text ("UTF-8" or a single-byte one)
+    bool singleByte = false;
     QHash<QString, HPDF_Font> fonts;   // by TrueType file: loaded once per document
     QHash<QString, HPDF_Image> images; // by picture file: embedded once per document
 
@@ -26,6 +67,11 @@ struct PdfWriter::Impl {
                            .arg(detail);
     }
 
+    QByteArray encode(const QString &text) const
+    {
+        return singleByte ? toLatin2(text) : text.toUtf8();
+    }
+
     HPDF_Font font(const Font &f)
     {
         const QString file = ttfFileFor(f);
@@ -36,7 +82,7 @@ struct PdfWriter::Impl {
         const char *name = HPDF_LoadTTFontFromFile(pdf, QFile::encodeName(file).constData(),
                                                    HPDF_TRUE);
         if (name)
-            font = HPDF_GetFont(pdf, name, "UTF-8");
+            font = HPDF_GetFont(pdf, name, encoding.constData());
         if (!font) {
             HPDF_ResetError(pdf);
             if (error.isEmpty())
@@ -89,7 +135,33 @@ static double textWidthPt(HPDF_Font font, const QString &text, double size)
     return units * size / 1000.0;
 }
 
-PdfWriter::PdfWriter() : d(std::make_unique<Impl>())
+// The same for the bytes of a single-byte font.
+static double byteWidthPt(HPDF_Font font, const QByteArray &bytes, double size)
+{
+    const HPDF_TextWidth w = HPDF_Font_TextWidth(
+        font, reinterpret_cast<const HPDF_BYTE *>(bytes.constData()), HPDF_UINT(bytes.size()));
+    return double(w.width) * size / 1000.0;
+}
+
+static HPDF_Date pdfDate(const QDateTime &t)
+{
+    HPDF_Date d{};
+    const QDate day = t.date();
+    const QTime time = t.time();
+    d.year = day.year();
+    d.month = day.month();
+    d.day = day.day();
+    d.hour = time.hour();
+    d.minutes = time.minute();
+    d.seconds = time.second();
+    const int offset = t.offsetFromUtc() / 60;
+    d.ind = offset == 0 ? 'Z' : offset > 0 ? '+' : '-';
+    d.off_hour = std::abs(offset) / 60;
+    d.off_minutes = std::abs(offset) % 60;
+    return d;
+}
+
+PdfWriter::PdfWriter(const PdfOptions &options) : d(std::make_unique<Impl>())
 {
     d->pdf = HPDF_New(&Impl::onError, d.get());
     if (!d->pdf) {
@@ -97,8 +169,28 @@ PdfWriter::PdfWriter() : d(std::make_unique<Impl>())
         return;
     }
     HPDF_SetCompressionMode(d->pdf, HPDF_COMP_ALL);
-    HPDF_UseUTFEncodings(d->pdf);
-    HPDF_SetCurrentEncoder(d->pdf, "UTF-8");
+    d->singleByte = !options.encoding.isEmpty();
+    if (d->singleByte) {
+        d->encoding = options.encoding.toLatin1();
+    } else {
+        HPDF_UseUTFEncodings(d->pdf);
+        d->encoding = "UTF-8";
+    }
+    // Strings of the document (properties, bookmarks) go through the same encoder, which
+    // writes them as Unicode for the reader.
+    HPDF_SetCurrentEncoder(d->pdf, d->encoding.constData());
+    if (options.outlineMode)
+        HPDF_SetPageMode(d->pdf, HPDF_PAGE_MODE_USE_OUTLINE);
+    const PdfDocumentInfo &info = options.info;
+    const std::pair<HPDF_InfoType, const QString *> texts[] = {
+        {HPDF_INFO_AUTHOR, &info.author},   {HPDF_INFO_CREATOR, &info.creator},
+        {HPDF_INFO_TITLE, &info.title},     {HPDF_INFO_SUBJECT, &info.subject},
+        {HPDF_INFO_KEYWORDS, &info.keywords}};
+    for (const auto &[type, text] : texts)
+        if (!text->isEmpty())
+            HPDF_SetInfoAttr(d->pdf, type, d->encode(*text).constData());
+    if (info.created.isValid())
+        HPDF_SetInfoDateAttr(d->pdf, HPDF_INFO_CREATION_DATE, pdfDate(info.created));
 }
 
 PdfWriter::~PdfWriter()
@@ -126,6 +218,7 @@ void PdfWriter::addPage(const Page &page, bool landscape)
     HPDF_Page_SetSize(pg, HPDF_PAGE_SIZE_A4,
                       landscape ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT);
     ++d->pages;
+    d->lastPage = pg;
     const double height = HPDF_Page_GetHeight(pg);
     auto Y = [height](double mm) { return height - pt(mm); };
 
@@ -137,7 +230,9 @@ void PdfWriter::addPage(const Page &page, bool landscape)
             if (!font)
                 continue;
             const double size = t->font.size;
-            const double w = textWidthPt(font, t->text, size);
+            const QByteArray bytes = d->encode(t->text);
+            const double w = d->singleByte ? byteWidthPt(font, bytes, size)
+                                           : textWidthPt(font, t->text, size);
             double x = pt(t->x);
             if (t->align == Align::Right)
                 x -= w;
@@ -146,8 +241,7 @@ void PdfWriter::addPage(const Page &page, bool landscape)
             const double baseline = Y(t->y) - HPDF_Font_GetAscent(font) * size / 1000.0;
             HPDF_Page_BeginText(pg);
             HPDF_Page_SetFontAndSize(pg, font, HPDF_REAL(size));
-            HPDF_Page_TextOut(pg, HPDF_REAL(x), HPDF_REAL(baseline),
-                              t->text.toUtf8().constData());
+            HPDF_Page_TextOut(pg, HPDF_REAL(x), HPDF_REAL(baseline), bytes.constData());
             HPDF_Page_EndText(pg);
             if (t->font.underline) {
                 HPDF_Page_SetLineWidth(pg, HPDF_REAL(size * 0.05));
@@ -175,6 +269,17 @@ void PdfWriter::addPage(const Page &page, bool landscape)
     }
 }
 
+void PdfWriter::addOutline(const QString &title)
+{
+    if (!d->pdf || !d->lastPage)
+        return;
+    HPDF_Outline o = HPDF_CreateOutline(d->pdf, nullptr, d->encode(title).constData(),
+                                        HPDF_GetEncoder(d->pdf, d->encoding.constData()));
+    HPDF_Destination dst = o ? HPDF_Page_CreateDestination(d->lastPage) : nullptr;
+    if (dst)
+        HPDF_Outline_SetDestination(o, dst);
+}
+
 bool PdfWriter::save(const QString &file)
 {
     if (!d->pdf)
@@ -190,9 +295,10 @@ bool PdfWriter::save(const QString &file)
     return d->error.isEmpty();
 }
 
-bool renderPdf(const PageJob &job, const QString &file, QString *error)
+bool renderPdf(const PageJob &job, const QString &file, QString *error,
+               const PdfOptions &options)
 {
-    PdfWriter w;
+    PdfWriter w(options);
     w.addJob(job);
     bool ok = w.save(file);
     if (!ok && error)

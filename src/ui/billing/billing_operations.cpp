@@ -1,6 +1,7 @@
 #include "ui/billing/billing_operations.h"
 
 #include "ui/billing/billing_run_window.h"
+#include "ui/billing/monthly_pdf_window.h"
 #include "ui/core/main_window.h"
 #include "ui/desk/desk_window.h"
 
@@ -16,6 +17,8 @@ void registerBillingOperations(MainWindow &w) {
             }
         });
     });
+    w.registerOperation(QStringLiteral("CREATEMONTHLYPDF"),
+                        [&w] { CREATEMONTHLYPDF(w.context(), &w); });
 }
 
 } // namespace ktv::ui

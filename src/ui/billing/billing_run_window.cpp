@@ -4,10 +4,10 @@
 #include "billing/mass_credit.h"
 #include "billing/print_status.h"
 #include "ui/billing/print_status_tab.h"
+#include "ui/core/date_field.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,12 +69,9 @@ void addTotals(QTableWidget *g, int labelColumn, const QList<qint64> &sums) {
     setRow(g, row + 1, total, numbers);
 }
 
-QDateEdit *dateField(QWidget *parent, const char *name) {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    d->setFixedWidth(130);
+DateField *dateField(Context &ctx, QWidget *parent, const char *name) {
+    auto *d = new DateField(ctx.dialogs(), parent, QLatin1String(name));
+    d->setDate(QDate::currentDate());
     return d;
 }
 
@@ -152,9 +149,9 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     period->addStretch();
     form->addWidget(new QLabel(QStringLiteral("Számlázási év, hónap:"), billing), 0, 0);
     form->addLayout(period, 0, 1);
-    telj_ = dateField(billing, "VTelj");
-    kelt_ = dateField(billing, "VSzlaKelt");
-    fizhat_ = dateField(billing, "VFizHat");
+    telj_ = dateField(ctx_, billing, "VTelj");
+    kelt_ = dateField(ctx_, billing, "VSzlaKelt");
+    fizhat_ = dateField(ctx_, billing, "VFizHat");
     form->addWidget(new QLabel(QStringLiteral("Teljesítés:"), billing), 1, 0);
     form->addWidget(telj_, 1, 1);
     form->addWidget(new QLabel(QStringLiteral("Kelt:"), billing), 2, 0);
@@ -426,7 +423,7 @@ void BillingRunWindow::showProgress(const billing::RunProgress &p) {
 }
 
 void BillingRunWindow::DO_CREATEINVOICES(const QString &mode) {
-    if (busy_) return;
+    if (busy_ || !checkDateFields(this)) return;
     billing::RunOptions o;
     o.progress = [this](const billing::RunProgress &p) { showProgress(p); };
     if (mode == QLatin1String("CsoportosJavitoSzamlak")) {

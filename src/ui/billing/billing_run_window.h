@@ -11,7 +11,6 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,6 +21,8 @@ class QTabWidget;
 class QTableWidget;
 
 namespace ktv::ui {
+
+class DateField;
 
 class PrintStatusTab;
 
@@ -78,7 +79,7 @@ private:
     QTableWidget *towns_, *pending_, *finished_;
     QLineEdit *year_;
     QComboBox *month_;
-    QDateEdit *telj_, *kelt_, *fizhat_;
+    DateField *telj_, *kelt_, *fizhat_;
     QSpinBox *months_;
     QLineEdit *period_;
     QPushButton *allTowns_, *run_, *correction_, *credit_;

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace ktv::billing {
+struct MassPrintRequest;
+}
+
 namespace ktv::ui {
 
 // What the print tab's options say when "Nyomtatás" is pressed.
@@ -22,13 +26,16 @@ struct PrintRequest {
     bool noIncrement = false;       // "Nem növeli a számlálót"
 };
 
+// The core's form of the request.
+billing::MassPrintRequest massPrintRequest(const PrintRequest &r);
+
 struct BillingWindowHooks {
     // PRINTBYDELIVERYMODES: prints the marked batches; the print tab refills its grid
     // afterwards.
     std::function<void(Context &, QWidget *parent, const PrintRequest &)> printByDeliveryModes;
 };
 
-// The hooks available in this build (none yet: printing comes with the invoice renderer).
+// The hooks available in this build: mass printing on the chosen printer or in the preview.
 BillingWindowHooks defaultBillingWindowHooks();
 
 } // namespace ktv::ui

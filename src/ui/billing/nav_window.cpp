@@ -1,8 +1,8 @@
 #include "ui/billing/nav_window.h"
 
 #include "billing/audit_export.h"
+#include "ui/core/date_field.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -38,11 +38,9 @@ NavWindow::NavWindow(Context &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx)
     byNumber_->setObjectName(QStringLiteral("RadioSorszam"));
 
     auto dateEdit = [this](const char *name, const QDate &d) {
-        auto *e = new QDateEdit(d, this);
-        e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-        connect(e, &QDateEdit::dateChanged, this, [this] { byDate_->setChecked(true); });
+        auto *e = new DateField(ctx_.dialogs(), this, QLatin1String(name));
+        e->setDate(d);
+        connect(e, &DateField::dateChanged, this, [this] { byDate_->setChecked(true); });
         return e;
     };
     fromDate_ = dateEdit("DatumTol", monthStart);
@@ -122,6 +120,8 @@ void NavWindow::start()
 {
     billing::NavFilter f;
     f.byNumber = byNumber_->isChecked();
+    if (!f.byNumber && !checkDateFields(this))
+        return;
     f.from = fromDate_->date();
     f.to = toDate_->date();
     f.fromNo = fromNo_->text();

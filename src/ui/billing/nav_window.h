@@ -5,12 +5,13 @@
 #include <QDialog>
 #include <functional>
 
-class QDateEdit;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
 
 namespace ktv::ui {
+
+class DateField;
 
 class NavWindow final : public QDialog {
     Q_OBJECT
@@ -27,8 +28,8 @@ private:
     Context &ctx_;
     QRadioButton *byDate_;
     QRadioButton *byNumber_;
-    QDateEdit *fromDate_;
-    QDateEdit *toDate_;
+    DateField *fromDate_;
+    DateField *toDate_;
     QLineEdit *fromNo_;
     QLineEdit *toNo_;
     QLineEdit *folder_;

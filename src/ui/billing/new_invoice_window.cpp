@@ -6,11 +6,11 @@
 #include "billing/invoice_totals.h"
 #include "core/text_conv.h"
 #include "core/utilities.h"
+#include "ui/core/date_field.h"
 #include "ui/core/dialog_buttons.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -54,13 +54,10 @@ public:
     }
 };
 
-QDateEdit *dateField(QWidget *parent, const char *name)
+DateField *dateField(Context &ctx, QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    d->setMinimumWidth(120);
+    auto *d = new DateField(ctx.dialogs(), parent, QLatin1String(name));
+    d->setDate(QDate::currentDate());
     return d;
 }
 
@@ -109,9 +106,9 @@ NewInvoiceWindow::NewInvoiceWindow(Context &ctx, const QList<BillableLine> &line
     payMode_->setObjectName(QStringLiteral("Fizmod"));
     payMode_->addItems(ctx.st.FIZMODTOMB);
     payMode_->setCurrentIndex(0);
-    telj_ = dateField(frame, "TeljDatum");
-    kelt_ = dateField(frame, "SzlazDatum");
-    fizhat_ = dateField(frame, "FizHat");
+    telj_ = dateField(ctx, frame, "TeljDatum");
+    kelt_ = dateField(ctx, frame, "SzlazDatum");
+    fizhat_ = dateField(ctx, frame, "FizHat");
     form->addRow(QStringLiteral("Fizetési mód:"), payMode_);
     form->addRow(QStringLiteral("Teljesítés kelte"), telj_);
     form->addRow(QStringLiteral("Számla kelte"), kelt_);
@@ -282,6 +279,8 @@ void NewInvoiceWindow::SORTOROL()
 
 void NewInvoiceWindow::SZLAMENT()
 {
+    if (!checkDateFields(this))
+        return;
     billing::DeskInvoice inv;
     inv.subId = ctx_.st.AKTPARTID;
     inv.paymentMode = payMode_->currentText();

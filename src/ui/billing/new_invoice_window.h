@@ -8,13 +8,14 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
 namespace ktv::ui {
+
+class DateField;
 
 // Picks a product for a new line; returns its id, nullopt when cancelled.
 using ProductPicker = std::function<std::optional<QString>(Context &, QWidget *parent)>;
@@ -49,7 +50,7 @@ private:
     qint64 saved_ = 0;
     bool filling_ = false;
     QComboBox *payMode_;
-    QDateEdit *telj_, *kelt_, *fizhat_;
+    DateField *telj_, *kelt_, *fizhat_;
     QTableWidget *grid_;
     QLineEdit *remark_;
     QLabel *total_, *message_;

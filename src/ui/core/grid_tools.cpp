@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableWidget>
@@ -43,6 +44,21 @@ QAbstractItemView *findGrid(const QString &window, const QString &grid)
     return nullptr;
 }
 
+namespace {
+
+// Opens the written spreadsheet with the desktop's program for it and says where the file is;
+// when nothing could open it, the refusal names the file too, so the clerk can still reach it.
+void openExport(Context &ctx, const QString &file, const QString &missing, const FileOpener &open)
+{
+    const QString where = QStringLiteral("A táblázat mentve: ") + QDir::toNativeSeparators(file);
+    if (open(QUrl::fromLocalFile(file)))
+        ctx.dialogs().message(where, QStringLiteral("Export"));
+    else
+        ctx.dialogs().stop(missing + QLatin1Char('\n') + where, QStringLiteral("Hiba"));
+}
+
+} // namespace
+
 void GRID_TOEXCEL(Context &ctx, QWidget *window, QAbstractItemView *grid, const QString &title,
                   const FileOpener &open)
 {
@@ -56,11 +72,8 @@ void GRID_TOEXCEL(Context &ctx, QWidget *window, QAbstractItemView *grid, const 
         ctx.dialogs().stop(QStringLiteral("Hiba történt!\n") + err, QStringLiteral("Hiba"));
         return;
     }
-    if (!open(QUrl::fromLocalFile(file)))
-        ctx.dialogs().stop(QStringLiteral("Microsoft Excel (vagy más táblázatkezelő) nincs "
-                                          "telepítve.\nA táblázat mentve: ") +
-                               file,
-                           QStringLiteral("Hiba"));
+    openExport(ctx, file,
+               QStringLiteral("Microsoft Excel (vagy más táblázatkezelő) nincs telepítve."), open);
 }
 
 void GRID_TOOPENOFFICE(Context &ctx, QWidget *window, QAbstractItemView *grid,
@@ -76,9 +89,7 @@ void GRID_TOOPENOFFICE(Context &ctx, QWidget *window, QAbstractItemView *grid,
         ctx.dialogs().stop(QStringLiteral("Hiba történt!"));
         return;
     }
-    if (!open(QUrl::fromLocalFile(file)))
-        ctx.dialogs().stop(QStringLiteral("OpenOffice Calc nincs telepítve"),
-                           QStringLiteral("Hiba"));
+    openExport(ctx, file, QStringLiteral("OpenOffice Calc nincs telepítve"), open);
 }
 
 void GRID_NYOMTAT(Context &ctx, const QString &title, QWidget *window, QAbstractItemView *grid)

@@ -36,11 +36,12 @@ QTableWidget *makeListGrid(QWidget *parent, const char *name, const QStringList 
 void fillTextGrid(QTableWidget *grid, const QList<QStringList> &rows);
 
 // GRID_TOEXCEL: writes the grid (without headings) to Export/excel_*.xlsx, numbers as
-// numbers and columns fitted, and opens it. The title is not written into the file.
+// numbers and columns fitted, opens it and says where it is (also when nothing opened it).
+// The title is not written into the file.
 void GRID_TOEXCEL(Context &ctx, QWidget *window, QAbstractItemView *grid, const QString &title,
                   const FileOpener &open = desktopOpener());
 // GRID_TOOPENOFFICE: asks "Indulhat az exportálás?", writes every cell as a string with the
-// second column fitted to Export/calc_*.xlsx and opens it.
+// second column fitted to Export/calc_*.xlsx, opens it and says where it is.
 void GRID_TOOPENOFFICE(Context &ctx, QWidget *window, QAbstractItemView *grid,
                        const FileOpener &open = desktopOpener());
 // GRID_NYOMTAT: printer choice (cancel stops), then the preview of the printed list.

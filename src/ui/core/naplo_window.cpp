@@ -2,10 +2,10 @@
 
 #include "core/event_log_print.h"
 #include "core/sql.h"
+#include "ui/core/date_field.h"
 #include "ui/print/print_preview.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -25,10 +25,8 @@ DatumbeNaplo::DatumbeNaplo(Context &ctx, QWidget *parent) : QDialog(parent), ctx
     setAutoFillBackground(true);
 
     auto dateEdit = [this](const char *name) {
-        auto *d = new QDateEdit(QDate::currentDate(), this);
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        auto *d = new DateField(ctx_.dialogs(), this, QLatin1String(name));
+        d->setDate(QDate::currentDate());
         return d;
     };
     from_ = dateEdit("VMtol");
@@ -83,6 +81,8 @@ DatumbeNaplo::DatumbeNaplo(Context &ctx, QWidget *parent) : QDialog(parent), ctx
 
 void DatumbeNaplo::start()
 {
+    if (!checkDateFields(this))
+        return;
     const QDate from = from_->date(), to = to_->date();
     auto lines = eventLogLines(ctx_, from, to, user_->currentText());
     if (!lines)

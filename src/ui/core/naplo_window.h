@@ -7,10 +7,11 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QProgressBar;
 
 namespace ktv::ui {
+
+class DateField;
 
 class DatumbeNaplo final : public QDialog {
     Q_OBJECT
@@ -25,8 +26,8 @@ public:
 
 private:
     Context &ctx_;
-    QDateEdit *from_;
-    QDateEdit *to_;
+    DateField *from_;
+    DateField *to_;
     QComboBox *user_;
     QComboBox *printer_;
     QProgressBar *progress_;

@@ -4,6 +4,7 @@
 #include "core/server_registry.h"
 #include "core/text_conv.h"
 #include "core/users.h"
+#include "ui/core/text_width.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,6 +56,7 @@ QString userForm(Context &ctx, const UserRow *row, QWidget *parent)
         auto *le = new QLineEdit(value, &d);
         le->setObjectName(QLatin1String(name));
         le->setMaxLength(30);
+        fitLineEdit(le);
         auto *l = new QLabel(label, &d);
         l->setStyleSheet(QStringLiteral("color: white"));
         form->addRow(l, le);
@@ -196,6 +198,9 @@ void USERS(Context &ctx, QWidget *parent)
     auto *top = new QHBoxLayout;
     QPushButton *newBtn = addButton(d, top, "but_uj", QStringLiteral("Új felhasználó"));
     QPushButton *quit = addButton(d, top, "but_kilep", QStringLiteral("ESC Kilép"));
+    // Enter in the name search filters only: no button of the window takes it as a click.
+    newBtn->setAutoDefault(false);
+    quit->setAutoDefault(false);
     top->addStretch(1);
     auto *searchLabel = new QLabel(QStringLiteral("Névre keres:"), &d);
     searchLabel->setStyleSheet(QStringLiteral("color: white"));

@@ -1,8 +1,10 @@
 #include "ui/desk/desk_account_hooks.h"
 
+#include "billing/desk_invoice_print.h"
 #include "billing/invoice_records.h"
 #include "payments/credit_note.h"
 #include "payments/receipt_storno.h"
+#include "ui/billing/invoice_print_dialog.h"
 #include "ui/billing/new_invoice_window.h"
 #include "ui/payments/bank_deposit_window.h"
 #include "ui/payments/account_printing.h"
@@ -36,6 +38,16 @@ void setAccountHooks(DeskHooks &h)
     h.balanceNotice = [](Context &ctx, QWidget *parent, const AccountSelection &s) {
         EKOZLO(ctx, parent, s.archive);
     };
+    h.printInvoice = [](Context &ctx, QWidget *parent, const AccountSelection &s) {
+        EGYSZLANYOMNEW(ctx, parent, s.invoiceBiz, s.invoiceCheque);
+    };
+    h.viewInvoice = [](Context &ctx, QWidget *parent, const AccountSelection &s) {
+        previewInvoice(ctx, parent, s.invoiceBiz, s.invoiceCheque);
+    };
+    h.pdfInvoice = [](Context &ctx, QWidget *, const AccountSelection &s) {
+        billing::CREATEPDFINVOICE(ctx, s.invoiceBiz, s.invoicePrinted);
+    };
+    h.cheque = [](Context &ctx, QWidget *parent, const AccountSelection &) { ECSEKK(ctx, parent); };
     // ONCLICK_CSOPBEFIZNEW: the bank deposit window in parked-deposit mode; the button stays
     // disabled while it is open.
     h.parkedDeposits = [](Context &ctx, QWidget *parent, const AccountSelection &) {

@@ -5,7 +5,8 @@
 namespace ktv::ui {
 
 // Sets newInvoice, cancelInvoice, newPayment, openPayment, printReceipt, toggleReceipt,
-// creditInvoice, balanceNotice and parkedDeposits.
+// creditInvoice, balanceNotice, parkedDeposits, printInvoice, viewInvoice, pdfInvoice and
+// cheque.
 void setAccountHooks(DeskHooks &h);
 
 } // namespace ktv::ui

@@ -2,6 +2,7 @@
 
 #include "payments/balance.h"
 #include "ui/core/grid_tools.h"
+#include "ui/core/text_width.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -37,7 +39,9 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
     : QWidget(parent), ctx_(ctx), hooks_(hooks)
 {
     setObjectName(QStringLiteral("TabFolyoszamla"));
-    auto *outer = new QHBoxLayout(this);
+    // The two lists side by side over the whole width, the balance and the buttons under them:
+    // on a 1366 pixels wide screen every column shows whole.
+    auto *outer = new QVBoxLayout(this);
     auto *grids = new QHBoxLayout;
     outer->addLayout(grids, 1);
     payments_ =
@@ -45,19 +49,37 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
                      {QStringLiteral("Dátum"), QStringLiteral("Biz"), QStringLiteral("Összeg"),
                       QStringLiteral("Megj"), QStringLiteral("Rontott"), QStringLiteral("Created"),
                       QStringLiteral("ID")},
-                     {85, 70, 80, 120, 55, 130, 60});
+                     {0, 0, 0, 0, 0, 0, 0});
     payments_->setToolTip(QStringLiteral("Dupla kattintással megtekinthető a bizonylat!"));
     invoices_ = makeListGrid(this, "Grid_Szamla",
                              {QStringLiteral("Dátum"), QStringLiteral("Szlasz."),
                               QStringLiteral("Összeg"), QStringLiteral("Nyomtatva"),
                               QStringLiteral("Rontott"), QStringLiteral("Csekk")},
-                             {85, 70, 80, 70, 55, 90});
+                             {0, 0, 0, 0, 0, 0});
     invoices_->setToolTip(QStringLiteral("Dupla kattintással megtekinthető a számla tartalma!"));
-    grids->addWidget(payments_);
-    grids->addWidget(invoices_);
+    // Date, document number, amount ("-1 234 567"), note, check box, creation time
+    // ("2024.01.15 10:22:33"), id; the cheque column holds "Sárga csekk".
+    const int paymentChars[] = {10, 7, 10, 0, 0, 19, 7};
+    for (int c = 0; c < 7; ++c)
+        fitColumn(payments_, c, paymentChars[c]);
+    fitColumn(payments_, 3, 14, CharKind::Capitals);
+    const int invoiceChars[] = {10, 7, 10, 3, 0, 0};
+    for (int c = 0; c < 6; ++c)
+        fitColumn(invoices_, c, invoiceChars[c]);
+    fitColumn(invoices_, 5, 11, CharKind::Text);
+    auto widthOf = [](QTableWidget *g) {
+        int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < g->columnCount(); ++c)
+            w += g->columnWidth(c);
+        return w;
+    };
+    grids->addWidget(payments_, widthOf(payments_));
+    grids->addWidget(invoices_, widthOf(invoices_));
 
+    auto *bottom = new QHBoxLayout;
+    outer->addLayout(bottom);
     auto *side = new QVBoxLayout;
-    outer->addLayout(side);
+    bottom->addLayout(side);
     auto *frame = new QGroupBox(QStringLiteral("Egyenleg"), this);
     frame->setObjectName(QStringLiteral("Frame_Egyenleg"));
     auto *fl = new QGridLayout(frame);
@@ -81,10 +103,13 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
     fl->addWidget(nyito_, 0, 1);
     fl->addWidget(new QLabel(QStringLiteral("Számla:"), frame), 1, 0);
     fl->addWidget(szamla_, 1, 1);
-    fl->addWidget(new QLabel(QStringLiteral("Befizetés:"), frame), 2, 0);
-    fl->addWidget(befiz_, 2, 1);
-    fl->addWidget(ir_, 3, 0);
-    fl->addWidget(egyenleg_, 3, 1);
+    fl->addWidget(new QLabel(QStringLiteral("Befizetés:"), frame), 0, 2);
+    fl->addWidget(befiz_, 0, 3);
+    fl->addWidget(ir_, 1, 2);
+    fl->addWidget(egyenleg_, 1, 3);
+    fl->setHorizontalSpacing(12);
+    for (QLabel *v : {nyito_, szamla_, befiz_, egyenleg_})
+        v->setMinimumWidth(charsWidth(v->fontMetrics(), 11, CharKind::Digits));
     side->addWidget(frame);
 
     archive_ = new QCheckBox(QStringLiteral("Archiv"), this);
@@ -92,8 +117,10 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
     side->addWidget(archive_);
     connect(archive_, &QCheckBox::toggled, this, [this] { FOLYOSZLA(lastSelected_); });
 
-    auto *buttons = new QGridLayout;
-    side->addLayout(buttons);
+    buttonGrid_ = new QGridLayout;
+    bottom->addLayout(buttonGrid_);
+    bottom->setAlignment(buttonGrid_, Qt::AlignTop);
+    bottom->addStretch();
     auto mk = [this](const QString &caption, const char *name) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
@@ -117,9 +144,9 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         mk(QStringLiteral("Fizetési felszólítás"), "Button_FizFelszolitas"),
         mk(QStringLiteral("Befiz. keresés"), "Button_CsopBefizNew"),
         mk(QStringLiteral("Hátralékos"), "Button_Hatralekos")};
-    for (int i = 0; i < all.size(); ++i)
-        buttons->addWidget(all.at(i), i / 2, i % 2);
+    buttons_ = all;
     billingButtons_ = {all.at(4), all.at(8), all.at(3), all.at(5)};
+    layoutButtons();
     recovery_ = all.last();
     recovery_->hide();
     recovery_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -130,6 +157,8 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         {all.at(0), &hooks_.newPayment},   {all.at(1), &hooks_.printReceipt},
         {all.at(2), &hooks_.toggleReceipt}, {all.at(3), &hooks_.creditInvoice},
         {all.at(4), &hooks_.newInvoice},   {all.at(5), &hooks_.cancelInvoice},
+        {all.at(6), &hooks_.printInvoice}, {all.at(7), &hooks_.viewInvoice},
+        {all.at(8), &hooks_.pdfInvoice},   {all.at(9), &hooks_.cheque},
         {all.at(10), &hooks_.balanceNotice}, {all.at(12), &hooks_.parkedDeposits}};
     for (const auto &[button, action] : wired) {
         if (!*action)
@@ -141,6 +170,9 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
     if (hooks_.openPayment)
         connect(payments_, &QTableWidget::cellDoubleClicked, this,
                 [this] { run(hooks_.openPayment, false); });
+    if (hooks_.viewInvoice)
+        connect(invoices_, &QTableWidget::cellDoubleClicked, this,
+                [this] { run(hooks_.viewInvoice, false); });
 }
 
 AccountSelection DeskAccountTab::selection() const
@@ -155,6 +187,8 @@ AccountSelection DeskAccountTab::selection() const
     };
     s.paymentBiz = cell(payments_, 1);
     s.invoiceBiz = cell(invoices_, 1);
+    s.invoicePrinted = cell(invoices_, 3);
+    s.invoiceCheque = cell(invoices_, 5);
     s.archive = archive_->isChecked();
     return s;
 }
@@ -175,8 +209,24 @@ void DeskAccountTab::run(const AccountAction &action, bool firstPayment)
 
 void DeskAccountTab::setBillingButtonsVisible(bool visible)
 {
+    billingShown_ = visible;
     for (QPushButton *b : billingButtons_)
         b->setVisible(visible);
+    layoutButtons();
+}
+
+// Three rows in the order of the list, without the gaps of the buttons the user's right hides.
+void DeskAccountTab::layoutButtons()
+{
+    QList<QPushButton *> shown;
+    for (QPushButton *b : buttons_) {
+        buttonGrid_->removeWidget(b);
+        if (billingShown_ || !billingButtons_.contains(b))
+            shown << b;
+    }
+    const int perRow = int(shown.size() + 2) / 3;
+    for (int i = 0; i < shown.size(); ++i)
+        buttonGrid_->addWidget(shown.at(i), i / perRow, i % perRow);
 }
 
 void DeskAccountTab::FOLYOSZLA(bool rowSelected)

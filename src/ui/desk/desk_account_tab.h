@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -32,13 +33,16 @@ private:
     // Runs a button's hook, then refreshes the lists and selects the rows again (the first
     // payment row after a new payment).
     void run(const AccountAction &action, bool firstPayment);
+    void layoutButtons();
 
     Context &ctx_;
     const DeskHooks &hooks_;
     QTableWidget *payments_, *invoices_;
     QCheckBox *archive_;
     QPushButton *recovery_;
-    QList<QPushButton *> billingButtons_;
+    QList<QPushButton *> buttons_, billingButtons_;
+    QGridLayout *buttonGrid_;
+    bool billingShown_ = true;
     QLabel *nyito_, *szamla_, *befiz_, *egyenleg_, *ir_;
     bool lastSelected_ = false;
 };

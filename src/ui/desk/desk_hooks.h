@@ -22,6 +22,8 @@ struct PickedValue {
 struct AccountSelection {
     QString paymentBiz; // receipt number of the selected payment row ("" for none)
     QString invoiceBiz; // number of the selected invoice row ("" for none)
+    QString invoicePrinted; // its "Nyomtatva" cell
+    QString invoiceCheque;  // its "Csekk" cell ("Csekk" / "Sárga csekk")
     bool archive = false; // the "Archiv" box is ticked
 };
 using AccountAction = std::function<void(Context &, QWidget *parent, const AccountSelection &)>;
@@ -74,6 +76,10 @@ struct DeskHooks {
     AccountAction toggleReceipt; // "Rontott / Élő" (BIZSTORNO)
     AccountAction creditInvoice; // "Jóváírás" (JOVAIR)
     AccountAction balanceNotice; // "Egyenleg közlő" (EKOZLO)
+    AccountAction printInvoice;  // "Számlát nyomtat" (EGYSZLANYOMNEW)
+    AccountAction viewInvoice;   // "Számlát néz", double-click on the invoice list
+    AccountAction pdfInvoice;    // "Mentés PDF-be" (CREATEPDFINVOICE)
+    AccountAction cheque;        // "Csekk nyomtatás" (ECSEKK)
     AccountAction parkedDeposits; // "Befiz. keresés" (CSOPBEFIZNEW for the subscriber)
 };
 

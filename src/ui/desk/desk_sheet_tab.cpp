@@ -1,6 +1,7 @@
 #include "ui/desk/desk_sheet_tab.h"
 
 #include "core/text_conv.h"
+#include "ui/core/text_width.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ DeskSheetTab::DeskSheetTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx
     setObjectName(QStringLiteral("TabAdatlap"));
     auto *outer = new QHBoxLayout(this);
     auto *form = new QGridLayout;
-    outer->addLayout(form, 3);
+    outer->addLayout(form, 4);
 
     QHash<QString, QLineEdit *> f;
     for (const char *n : kFieldNames) {
@@ -49,8 +50,10 @@ DeskSheetTab::DeskSheetTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx
     line(QStringLiteral("Ügyfélszám"), {"Text_Id"});
     line(QStringLiteral("Név"), {"Text_Name", "Text_Name2"});
     line(QStringLiteral("Cím"), {"Text_Irsz", "Text_City", "Text_Street", "Text_Hsz"});
-    f.value(QStringLiteral("Text_Irsz"))->setMaximumWidth(60);
-    f.value(QStringLiteral("Text_Hsz"))->setMaximumWidth(110);
+    fixLineEdit(f.value(QStringLiteral("Text_Irsz")), CharKind::Digits, 4);
+    fitLineEdit(f.value(QStringLiteral("Text_Hsz")), CharKind::Digits, 13);
+    f.value(QStringLiteral("Text_Hsz"))->setMaximumWidth(
+        f.value(QStringLiteral("Text_Hsz"))->minimumWidth());
     line(QStringLiteral("Típus"), {"Text_Tipus"});
     line(QStringLiteral("Fizetési mód"), {"Text_Fizmod"});
     line(QStringLiteral("Anyja neve, születési helye, ideje"),
@@ -58,6 +61,7 @@ DeskSheetTab::DeskSheetTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx
     line(QStringLiteral("Szem. ig. sz., adószám, cégjegyzék sz."),
          {"Text_Szigszam", "Text_Adoszam", "Text_Cegszam"});
     line(QStringLiteral("Bankszámla száma, bank neve"), {"Text_Bankszla", "Text_Bank"});
+    fitLineEdit(f.value(QStringLiteral("Text_Bankszla")), CharKind::Digits, 24);
     line(QStringLiteral("Nyitó összeg, szerződéskötés dátuma"), {"Text_NyitoFT", "Text_Szerzdat"});
 
     auto *statusRow = new QHBoxLayout;
@@ -84,7 +88,7 @@ DeskSheetTab::DeskSheetTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx
 
     // Phone book.
     auto *right = new QVBoxLayout;
-    outer->addLayout(right, 2);
+    outer->addLayout(right, 3);
     phones_ = new QTableWidget(0, 6, this);
     phones_->setObjectName(QStringLiteral("Grid_PhoneBook"));
     phones_->setHorizontalHeaderLabels({QStringLiteral("#id"), QStringLiteral("Telefon./Email"),
@@ -93,11 +97,16 @@ DeskSheetTab::DeskSheetTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx
                                         QStringLiteral("Teljes telefonszám")});
     phones_->setColumnWidth(0, 0);
     phones_->setColumnHidden(0, true);
-    phones_->setColumnWidth(1, 120);
-    phones_->setColumnWidth(2, 110);
-    phones_->setColumnWidth(3, 85);
-    phones_->setColumnWidth(4, 80);
-    phones_->setColumnWidth(5, 120);
+    // "  30/123-4567", a foreign number as stored, the date, "+36301234567".
+    // "  30/123-4567", the own line's marker or the contact's name, the date with its points,
+    // the line's package ("SOLO"), "+36301234567".
+    const int widths[] = {0, 13, 0, 10, 0, 12};
+    for (int c = 1; c < 6; ++c) {
+        phones_->setColumnWidth(c, 0);
+        fitColumn(phones_, c, widths[c]);
+    }
+    fitColumn(phones_, 2, 11, CharKind::Text);
+    fitColumn(phones_, 4, 6, CharKind::Capitals);
     phones_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     phones_->setSelectionBehavior(QAbstractItemView::SelectRows);
     phones_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -108,20 +117,21 @@ DeskSheetTab::DeskSheetTab(Context &ctx, QWidget *parent) : QWidget(parent), ctx
             &DeskSheetTab::ONCHANGE_PHONEGRID);
 
     auto *entry = new QHBoxLayout;
-    auto mk = [this](const char *name, int max, int width, const QString &tip) {
+    // The codes and the number as wide as their limits (and their hints).
+    auto mk = [this](const char *name, int max, bool fixed, const QString &tip) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(max);
-        if (width)
-            e->setMaximumWidth(width);
         e->setPlaceholderText(tip);
+        if (fixed)
+            fixLineEdit(e, CharKind::Digits);
         return e;
     };
     entry->addWidget(new QLabel(QStringLiteral("+"), this));
-    country_ = mk("phoneCountry", 2, 30, QStringLiteral("36"));
-    area_ = mk("phoneArea", 2, 30, QStringLiteral("körz."));
-    number_ = mk("phoneNumber", 15, 110, QStringLiteral("szám"));
-    name_ = mk("phoneName", 50, 0, QStringLiteral("név"));
+    country_ = mk("phoneCountry", 2, true, QStringLiteral("36"));
+    area_ = mk("phoneArea", 2, true, QStringLiteral("körz."));
+    number_ = mk("phoneNumber", 15, true, QStringLiteral("szám"));
+    name_ = mk("phoneName", 50, false, QStringLiteral("név"));
     for (QLineEdit *e : {country_, area_, number_, name_})
         entry->addWidget(e);
     right->addLayout(entry);

@@ -5,6 +5,7 @@
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/grid_tools.h"
 #include "ui/core/main_window.h"
+#include "ui/core/text_width.h"
 #include "ui/desk/desk_account_tab.h"
 #include "ui/desk/desk_documents_tab.h"
 #include "ui/desk/desk_log_tabs.h"
@@ -158,10 +159,18 @@ QVBoxLayout *DeskWindow::buildList()
                 if (column >= 0 && column < 7)
                     fields[column]->setFixedWidth(size);
             });
+    // The composed house number of a flat (105 B/1 10/12) shows whole; its search field
+    // follows the column. (Wider would push the list past a 1366 pixels wide screen.)
+    fitColumn(grid_, 5, 13, CharKind::Digits);
     connect(clear, &QPushButton::clicked, this, &DeskWindow::ONACTION_CLEARTHESEARCHFIELDS);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int prev) {
-        if (!filling_ && row >= 0 && row != prev)
-            PULTGRID_CHANGED();
+        if (filling_ || row < 0 || row == prev)
+            return;
+        // A mouse press makes the row current before it selects it: the row is selected here
+        // first, so the tabs refill for the subscriber just published, not for "no row".
+        if (!grid_->selectionModel()->isRowSelected(row, QModelIndex()))
+            grid_->selectRow(row);
+        PULTGRID_CHANGED();
     });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
         ELOFIZETO(QString());

@@ -2,7 +2,9 @@
 
 #include "core/rights.h"
 #include "core/text_conv.h"
+#include "ui/core/date_field.h"
 #include "ui/core/list_pickers.h"
+#include "ui/core/text_width.h"
 #include "ui/desk/desk_window.h"
 
 #include <QGridLayout>
@@ -19,8 +21,6 @@ namespace ktv::ui {
 
 namespace {
 const char *const kKey = "ktvKey";
-
-QDate fieldDate(const QLineEdit *e) { return parseDottedDate(e->text().trimmed()); }
 } // namespace
 
 SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right, DeskHooks hooks,
@@ -37,7 +37,17 @@ SubscriberEditor::SubscriberEditor(Context &ctx, const QString &mode, int right,
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *form = new QWidget(scroll);
-    grid_ = new QGridLayout(form);
+    // Two columns of fields (the address, then the rest), so that the form fits a 768 pixels
+    // high screen without scrolling.
+    auto *columns = new QHBoxLayout(form);
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0)
+            columns->addSpacing(3 * std::max(6, columns->spacing()));
+        halves_[i] = new QGridLayout;
+        halves_[i]->setColumnStretch(1, 1);
+        columns->addLayout(halves_[i], 1);
+    }
+    grid_ = halves_[0];
     scroll->setWidget(form);
     outer->addWidget(scroll);
 
@@ -79,6 +89,9 @@ void SubscriberEditor::buildFields()
     hrsz_ = addField(QStringLiteral("Hrsz"), "T_Hrsz", 8);
     tipus_ = addField(QStringLiteral("Típus"), "T_Tipus", 30);
     fizmod_ = addField(QStringLiteral("Fiz.mód"), "T_Fizmod", 30, true);
+    grid_->setRowStretch(row_, 1);
+    grid_ = halves_[1];
+    row_ = 0;
     kezbesites_ = addField(QStringLiteral("Kézbesítés"), "T_kezbesites", 20, true);
     jellemzo_ = new QLabel(QStringLiteral("Jellemző kézbesítés"), this);
     jellemzo_->setObjectName(QStringLiteral("L_Jellemzo"));
@@ -86,8 +99,7 @@ void SubscriberEditor::buildFields()
     korlevel_ = addField(QStringLiteral("Körlevél"), "T_Korlevel", 30, true);
     anyanev_ = addField(QStringLiteral("Anyja neve"), "T_Anyanev", 30);
     szulhely_ = addField(QStringLiteral("Születési helye"), "T_Szulhely", 30);
-    szulido_ = addField(QStringLiteral("Születési idő"), "T_Szulido", 10);
-    szulido_->setInputMask(QStringLiteral("0000.00.00;_"));
+    szulido_ = addDateField(QStringLiteral("Születési idő"), "T_Szulido");
     szigszam_ = addField(QStringLiteral("Szem.ig. száma"), "T_Szigszam", 15);
     adoszam_ = addField(QStringLiteral("Adószám"), "T_Adoszam", 15);
     auto *hint = new QLabel(QStringLiteral("Formátum: 12345678-9-01"), this);
@@ -111,15 +123,16 @@ void SubscriberEditor::buildFields()
     });
     bankszla_ = addField(QStringLiteral("Számlaszám"), "T_Bankszla", 24);
     bankszla_->setInputMask(QString(24, QLatin1Char('0')) + QStringLiteral(";_"));
+    fitLineEdit(bankszla_, CharKind::Digits, 24);
     bank_ = addField(QStringLiteral("Ugiro besz. bank"), "T_Bank", 30, true);
     nyitoft_ = addField(QStringLiteral("Nyitó összeg"), "T_Nyitoft", 11);
     nyitoft_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?\\d{0,10}|\\d{0,11}")), nyitoft_));
     nyitoft_->setToolTip(QStringLiteral("Túlfizetés(+) Hátralék(-)"));
     nyitoft_->setText(QStringLiteral("0"));
-    szerzdat_ = addField(QStringLiteral("Szerződéskötés"), "T_Szerzdat", 10);
-    szerzdat_->setInputMask(QStringLiteral("0000.00.00;_"));
+    szerzdat_ = addDateField(QStringLiteral("Szerződéskötés"), "T_Szerzdat");
     fizStatus_ = addField(QStringLiteral("Fiz.Státusz (1..5):"), "T_FizStatus", 1);
+    grid_->setRowStretch(row_, 1);
 }
 
 QPushButton *SubscriberEditor::makeButton(const QString &caption, const char *name)
@@ -141,9 +154,14 @@ void SubscriberEditor::buildPickerButtons()
     auto *bCircular = makeButton(QStringLiteral("Körlevél módok"), "B_Korlevel");
     auto *bBanks = makeButton(QStringLiteral("Bankok"), "B_Bankok");
     auto besides = [this](QWidget *field, QWidget *b) {
-        int idx = grid_->indexOf(field), r, c, rs, cs;
-        grid_->getItemPosition(idx, &r, &c, &rs, &cs);
-        grid_->addWidget(b, r, 3);
+        for (QGridLayout *half : halves_) {
+            const int idx = half->indexOf(field);
+            if (idx < 0)
+                continue;
+            int r, c, rs, cs;
+            half->getItemPosition(idx, &r, &c, &rs, &cs);
+            half->addWidget(b, r, 3);
+        }
     };
     besides(varos_, bTowns);
     besides(utca_, bStreets);
@@ -200,7 +218,26 @@ QLineEdit *SubscriberEditor::addField(const QString &label, const char *name, in
         l->setBuddy(e);
         grid_->addWidget(l, row_, 0);
     }
-    grid_->addWidget(e, row_, 1);
+    // A short code (district, building, floor ...) as wide as its limit; the longer fields as
+    // wide as their limit at least (the name's 40 characters), all of the column.
+    const bool shortCode = !readOnly && maxLength <= 8;
+    if (shortCode)
+        fixLineEdit(e, CharKind::Digits);
+    else if (!readOnly)
+        fitLineEdit(e, CharKind::Text, maxLength, 40);
+    grid_->addWidget(e, row_, 1, shortCode ? Qt::AlignLeft : Qt::Alignment());
+    ++row_;
+    return e;
+}
+
+// A date the subscriber record may leave empty.
+DateField *SubscriberEditor::addDateField(const QString &label, const char *name)
+{
+    auto *e = new DateField(ctx_.dialogs(), this, QLatin1String(name), DateField::Empty::Allowed);
+    auto *l = new QLabel(label, this);
+    l->setBuddy(e);
+    grid_->addWidget(l, row_, 0);
+    grid_->addWidget(e, row_, 1, Qt::AlignLeft);
     ++row_;
     return e;
 }
@@ -236,7 +273,7 @@ void SubscriberEditor::fill(const desk::SubscriberForm &f)
     korlevel_->setText(f.korlevel);
     anyanev_->setText(f.anyanev);
     szulhely_->setText(f.szulhely);
-    szulido_->setText(f.szulido.isValid() ? dottedDate(f.szulido) : QString());
+    szulido_->setDate(f.szulido);
     szigszam_->setText(f.szigszam);
     adoszam_->setText(f.adoszam);
     cegszam_->setText(f.cegszam);
@@ -245,7 +282,7 @@ void SubscriberEditor::fill(const desk::SubscriberForm &f)
     bankszla_->setText(f.bankszla);
     setKey(bank_, f.bankId, f.bankText);
     nyitoft_->setText(decimalText(f.nyitoft));
-    szerzdat_->setText(f.szerzdat.isValid() ? dottedDate(f.szerzdat) : QString());
+    szerzdat_->setDate(f.szerzdat);
     fizStatus_->setText(f.fizStatus);
 }
 
@@ -283,7 +320,7 @@ desk::SubscriberForm SubscriberEditor::form() const
     f.fizmod = fizmod_->text();
     f.anyanev = anyanev_->text();
     f.szulhely = szulhely_->text();
-    f.szulido = fieldDate(szulido_);
+    f.szulido = szulido_->date();
     f.szigszam = szigszam_->text();
     f.adoszam = adoszam_->text();
     f.cegszam = cegszam_->text();
@@ -293,7 +330,7 @@ desk::SubscriberForm SubscriberEditor::form() const
     f.bankId = key(bank_);
     f.bankText = bank_->text();
     f.nyitoft = nyitoft_->text().trimmed().toDouble();
-    f.szerzdat = fieldDate(szerzdat_);
+    f.szerzdat = szerzdat_->date();
     f.kezbesites = kezbesites_->text();
     f.korlevel = korlevel_->text();
     f.fizStatus = fizStatus_->text();
@@ -302,6 +339,9 @@ desk::SubscriberForm SubscriberEditor::form() const
 
 bool SubscriberEditor::PARTMENT()
 {
+    // A date the clerk typed wrong is never saved as "no date".
+    if (!checkDateFields(this))
+        return false;
     const desk::SubscriberForm f = form();
     const QString problem = desk::validateSubscriber(f);
     if (!problem.isEmpty()) {

@@ -15,6 +15,7 @@ class QStatusBar;
 
 namespace ktv::ui {
 
+class DateField;
 class DeskWindow;
 
 class SubscriberEditor final : public QDialog {
@@ -56,6 +57,7 @@ private:
     QPushButton *makeButton(const QString &caption, const char *name);
     QLineEdit *addField(const QString &label, const char *name, int maxLength,
                         bool readOnly = false);
+    DateField *addDateField(const QString &label, const char *name);
     void setKey(QLineEdit *e, qint64 id, const QString &text);
     qint64 key(const QLineEdit *e) const;
     void fill(const desk::SubscriberForm &f);
@@ -66,12 +68,14 @@ private:
     QString loadedName_, loadedType_, savedId_;
     QLineEdit *kod_, *nev_, *nev1_, *varos_, *kerulet_, *utca_, *hazszam_, *ep_, *lh_, *sz_,
         *ajto_, *hrsz_, *tipus_, *fizmod_, *kezbesites_, *korlevel_, *anyanev_, *szulhely_,
-        *szulido_, *szigszam_, *adoszam_, *cegszam_, *tel_, *email_, *bankszla_, *bank_,
-        *nyitoft_, *szerzdat_, *fizStatus_;
+        *szigszam_, *adoszam_, *cegszam_, *tel_, *email_, *bankszla_, *bank_, *nyitoft_,
+        *fizStatus_;
+    DateField *szulido_, *szerzdat_;
     QLabel *jellemzo_;
     QPushButton *save_;
     QStatusBar *status_;
     QGridLayout *grid_;
+    QGridLayout *halves_[2] = {nullptr, nullptr};
     int row_ = 0;
 };
 

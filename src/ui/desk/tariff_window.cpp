@@ -1,9 +1,9 @@
 #include "ui/desk/tariff_window.h"
 
+#include "ui/core/date_field.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,10 +61,7 @@ WDij::WDij(Context &ctx, const QString &mode, const desk::TariffEditorData &data
     comment_ = line("T_DijMegjegyzes", 150, {});
     comment_->setText(data.form.comment);
     auto date = [this](const char *name, const QDate &value) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-        d->setCalendarPopup(true);
+        auto *d = new DateField(ctx_.dialogs(), this, QLatin1String(name));
         d->setDate(value.isValid() ? value : QDate::currentDate());
         return d;
     };
@@ -166,6 +163,8 @@ void WDij::chooseProduct(const QString &groupCode) {
 }
 
 void WDij::save() {
+    if (!checkDateFields(this))
+        return;
     const desk::TariffSaveResult r = desk::DIJMENT(ctx_, mode_, form());
     if (r.saved) {
         authorized_ = r.authorized;

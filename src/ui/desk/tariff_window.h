@@ -7,12 +7,13 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
 
 namespace ktv::ui {
+
+class DateField;
 
 // Chooses a product with a group code ("" none, "KTV", "INT", "TEL", "AKC", "DIGI", "ALL"):
 // {id, name}, or nothing when cancelled.
@@ -41,7 +42,7 @@ private:
     int authorized_ = 0;
     QComboBox *location_;
     QLineEdit *product_, *db_, *eft_, *comment_;
-    QDateEdit *start_, *loyalty_, *end_;
+    DateField *start_, *loyalty_, *end_;
 };
 
 // DIJFEL: opens the editor for "UJ" or an item id; true when the item was saved (the caller

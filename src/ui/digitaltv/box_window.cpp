@@ -1,10 +1,10 @@
 #include "ui/digitaltv/box_window.h"
 
+#include "ui/core/date_field.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +53,7 @@ WBox::WBox(Context &ctx, const QString &mode, const digitaltv::BoxEditorData &da
     fromList->setAutoDefault(false);
     connect(fromList, &QPushButton::clicked, this, &WBox::pickDevice);
 
-    placed_ = new QDateEdit(this);
-    placed_->setObjectName(QStringLiteral("T_Kihelyezve"));
-    placed_->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    placed_->setCalendarPopup(true);
+    placed_ = new DateField(ctx_.dialogs(), this, QStringLiteral("T_Kihelyezve"));
     placed_->setDate(data.form.placed.isValid() ? data.form.placed : QDate::currentDate());
 
     auto *grid = new QGridLayout;
@@ -100,6 +97,7 @@ void WBox::pickDevice() {
 }
 
 void WBox::save() {
+    if (!checkDateFields(this)) return;
     const digitaltv::BoxSaveResult r = digitaltv::BOXMENT(ctx_, mode_, form());
     if (r.saved) {
         accept();

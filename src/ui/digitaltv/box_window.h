@@ -8,9 +8,10 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 
 namespace ktv::ui {
+
+class DateField;
 
 // Picks a device from the register ("Listából választok"): its serial.
 using DevicePicker = std::function<std::optional<QString>(Context &, QWidget *parent)>;
@@ -33,7 +34,7 @@ private:
     QString mode_;
     DevicePicker picker_;
     QComboBox *location_, *serial_;
-    QDateEdit *placed_;
+    DateField *placed_;
 };
 
 // BOXFEL: opens the device window for "UJ" or a device id; true when the device was saved (the

@@ -2,10 +2,10 @@
 
 #include "directdebit/ugiro_collection.h"
 #include "directdebit/ugiro_list.h"
+#include "ui/core/date_field.h"
 #include "ui/print/print_preview.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -54,10 +54,8 @@ WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_
     form->addRow(label(QStringLiteral("Válassz Bankot:"), "Lab1", this), bank_);
 
     if (mode_ == Mode::File) {
-        due_ = new QDateEdit(QDate::currentDate().addDays(1), this);
-        due_->setObjectName(QStringLiteral("FHat"));
-        due_->setCalendarPopup(true);
-        due_->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        due_ = new DateField(ctx_.dialogs(), this, QStringLiteral("FHat"));
+        due_->setDate(QDate::currentDate().addDays(1));
         form->addRow(label(QStringLiteral("Fizetési határidő:"), "Lab2", this), due_);
         auto *note = label(QStringLiteral("A dátum MINIMUM a mai naptól +5 banki munkanappal "
                                           "későbbi lehet csak!"),
@@ -168,6 +166,8 @@ void WUgiro::start()
         return;
     auto progress = [this](int pct) { progress_->setValue(pct); };
     if (mode_ == Mode::File) {
+        if (!checkDateFields(this))
+            return;
         const directdebit::UgiroFileResult r =
             directdebit::UGIROKI(ctx_, banks_[index], kindAt(index), due_->date(),
                                  QDir::fromNativeSeparators(folder_->text()),

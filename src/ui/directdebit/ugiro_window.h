@@ -9,13 +9,14 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace ktv::ui {
+
+class DateField;
 
 class WUgiro final : public QDialog {
     Q_OBJECT
@@ -40,7 +41,7 @@ private:
     Mode mode_;
     QList<directdebit::UgiroBank> banks_;
     QComboBox *bank_;
-    QDateEdit *due_ = nullptr;
+    DateField *due_ = nullptr;
     QLineEdit *folder_ = nullptr;
     QComboBox *payMode_ = nullptr;
     QComboBox *printer_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/masterdata/master_form.h"
 
 #include "ui/core/list_pickers.h"
+#include "ui/core/text_width.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QCheckBox>
@@ -82,6 +83,12 @@ QWidget *MasterForm::makeControl(const FormField &f)
         if (!pattern.isEmpty())
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
         e->setReadOnly(f.kind == FieldKind::ReadOnly);
+        // As wide as the field's limit: a product name of 100 characters shows whole (up to
+        // about 80 characters; the rest scrolls in the field), a number as many digits.
+        if (f.kind == FieldKind::Number)
+            fitLineEdit(e, CharKind::Digits, std::min(f.maxLength > 0 ? f.maxLength : 15, 15));
+        else if (f.maxLength > 0)
+            fitLineEdit(e, CharKind::Text, f.maxLength, 80);
         return e;
     }
     case FieldKind::Choice: {

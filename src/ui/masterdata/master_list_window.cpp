@@ -2,6 +2,7 @@
 
 #include "ui/core/grid_tools.h"
 #include "ui/core/sql_browse_window.h"
+#include "ui/core/text_width.h"
 #include "ui/masterdata/master_form.h"
 #include "ui/masterdata/phone_range_window.h"
 #include "ui/masterdata/pickers.h"
@@ -83,8 +84,11 @@ MasterListWindow::MasterListWindow(Context &ctx, MasterEditorSpec spec, QWidget 
     for (const GridColumn &c : spec_.columns)
         titles << c.title;
     grid_->setHorizontalHeaderLabels(titles);
-    for (int i = 0; i < spec_.columns.size(); ++i)
+    for (int i = 0; i < spec_.columns.size(); ++i) {
         grid_->setColumnWidth(i, spec_.columns[i].width);
+        if (spec_.columns[i].fitDigits > 0)
+            fitColumn(grid_, i, spec_.columns[i].fitDigits, CharKind::Digits);
+    }
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -2,10 +2,10 @@
 #include "ui/payments/bank_deposit_window.h"
 
 #include "payments/bank_deposit_queries.h"
+#include "ui/core/date_field.h"
 #include "ui/payments/bank_deposit_model.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,10 +45,8 @@ QWidget *CsopBefizNew::buildArchivePage() {
     aStatus_->addItems(payments::archiveStatusEntries());
     add(QStringLiteral("Státusz"), aStatus_);
     auto date = [&](const QString &caption, const char *name, const QDate &d) {
-        auto *e = new QDateEdit(d, page);
-        e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        auto *e = new DateField(ctx_.dialogs(), page, QLatin1String(name));
+        e->setDate(d);
         add(caption, e);
         return e;
     };
@@ -101,8 +99,8 @@ QWidget *CsopBefizNew::buildArchivePage() {
         connect(e, &QLineEdit::textChanged, this, &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
     connect(aStatus_, &QComboBox::currentIndexChanged, this,
             &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
-    for (QDateEdit *d : {aFrom_, aTo_})
-        connect(d, &QDateEdit::dateChanged, this, &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
+    for (DateField *d : {aFrom_, aTo_})
+        connect(d, &DateField::dateChanged, this, &CsopBefizNew::GRID_FILLARCHIVDEPOSITS);
     connect(archiveGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &CsopBefizNew::archiveRowSelected);
     connect(archiveGrid_, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -119,6 +117,8 @@ QWidget *CsopBefizNew::buildArchivePage() {
 }
 
 void CsopBefizNew::GRID_FILLARCHIVDEPOSITS() {
+    // A date still being typed filters nothing; leaving it wrong brings its own message.
+    if (!aFrom_->acceptable() || !aTo_->acceptable()) return;
     payments::ArchiveFilter f;
     f.subId = aCustId_->text();
     f.name = aName_->text();

@@ -13,7 +13,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +23,8 @@ class QTableView;
 class QTableWidget;
 
 namespace ktv::ui {
+
+class DateField;
 
 class DepositTableModel;
 
@@ -108,15 +109,15 @@ private:
     QCheckBox *archive_;
     QTableWidget *customers_, *bills_, *history_;
     QPushButton *overwrite_, *payinOk_, *payinNo_, *save_, *refresh_;
-    QDateEdit *picked_;
+    DateField *picked_;
     QProgressBar *saveProgress_;
     QGroupBox *parkedFrame_;
-    QDateEdit *parkedFrom_, *parkedTo_;
+    DateField *parkedFrom_, *parkedTo_;
     QLineEdit *parameterCustId_;
     // page 3
     QLineEdit *aCustId_, *aName_, *aCity_, *aStreet_, *aHouse_, *aId_, *aAmount_, *aMax_;
     QComboBox *aStatus_;
-    QDateEdit *aFrom_, *aTo_;
+    DateField *aFrom_, *aTo_;
     QTableView *archiveGrid_;
     DepositTableModel *archiveModel_;
     QList<QStringList> archiveRows_;

@@ -5,12 +5,12 @@
 #include "payments/bank_channels.h"
 #include "payments/bank_deposit_queries.h"
 #include "payments/bank_save.h"
+#include "ui/core/date_field.h"
 #include "ui/payments/bank_deposit_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,11 +53,9 @@ QLineEdit *box(const char *name, QWidget *parent) {
     return e;
 }
 
-QDateEdit *dateBox(const char *name, const QDate &d, QWidget *parent) {
-    auto *e = new QDateEdit(d, parent);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+DateField *dateBox(Context &ctx, const char *name, const QDate &d, QWidget *parent) {
+    auto *e = new DateField(ctx.dialogs(), parent, QLatin1String(name));
+    e->setDate(d);
     return e;
 }
 
@@ -81,8 +79,8 @@ QWidget *CsopBefizNew::buildWorkPage() {
     pf->addWidget(new QLabel(QStringLiteral("Banki befizetés:"), parkedFrame_));
     parkedFrame_->findChildren<QLabel *>().first()->setObjectName(QStringLiteral("Label_10"));
     const QDate today = QDate::currentDate();
-    parkedFrom_ = dateBox("DatePicker_ParameterFrom", today.addYears(-1), parkedFrame_);
-    parkedTo_ = dateBox("DatePicker_ParameterTo", today, parkedFrame_);
+    parkedFrom_ = dateBox(ctx_, "DatePicker_ParameterFrom", today.addYears(-1), parkedFrame_);
+    parkedTo_ = dateBox(ctx_, "DatePicker_ParameterTo", today, parkedFrame_);
     pf->addWidget(parkedFrom_);
     pf->addWidget(parkedTo_);
     pf->addStretch();
@@ -140,7 +138,7 @@ QWidget *CsopBefizNew::buildWorkPage() {
         status_->addItem(s.label);
     left->addWidget(l12, 1, 0);
     left->addWidget(status_, 1, 1);
-    picked_ = dateBox("DatePicker", today, page);
+    picked_ = dateBox(ctx_, "DatePicker", today, page);
     auto *setDate = button(QStringLiteral("Set"), "Button_SetDateFromDatePicker", page);
     left->addWidget(picked_, 1, 2);
     left->addWidget(setDate, 1, 3);
@@ -232,11 +230,11 @@ QWidget *CsopBefizNew::buildWorkPage() {
     connect(pause, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(11); });
     connect(setDate, &QPushButton::clicked, this, [this] {
         const int r = currentDepositRow();
-        if (r < 0) return;
+        if (r < 0 || !picked_->check()) return;
         payments::setRowDate(list_.rows[r], picked_->date());
         workModel_->rowChanged(r);
     });
-    connect(picked_, &QDateEdit::dateChanged, this,
+    connect(picked_, &DateField::dateChanged, this,
             [this](const QDate &d) { list_.pickedDate = d; });
     connect(payinOk_, &QPushButton::clicked, this, [this] {
         const int r = currentDepositRow();
@@ -260,8 +258,8 @@ QWidget *CsopBefizNew::buildWorkPage() {
     connect(archive_, &QCheckBox::toggled, this, [this] {
         if (hasCustomer()) fillHistory(selectedCustomerId());
     });
-    for (QDateEdit *d : {parkedFrom_, parkedTo_})
-        connect(d, &QDateEdit::dateChanged, this, [this] {
+    for (DateField *d : {parkedFrom_, parkedTo_})
+        connect(d, &DateField::dateChanged, this, [this] {
             if (list_.mode == payments::WorkListMode::Parked) GRIDFILL_BANKDEPOSITSTABLE();
         });
     return page;
@@ -285,6 +283,7 @@ void CsopBefizNew::fillWorkGrid() {
 }
 
 void CsopBefizNew::GRIDFILL_BANKDEPOSITSTABLE() {
+    if (!checkDateFields(this)) return;
     workGrid_->setEnabled(false);
     list_.pickedDate = picked_->date();
     list_.parkedFrom = parkedFrom_->date();
@@ -471,6 +470,7 @@ void CsopBefizNew::ONCLICK_OVERWRITEDEPOSITGRIDRECORD() {
 }
 
 void CsopBefizNew::SAVENEWBANKDEPOSITS() {
+    if (!checkDateFields(this)) return;
     save_->setEnabled(false);
     workGrid_->setEnabled(false);
     saveProgress_->setValue(0);

@@ -1,8 +1,9 @@
 #include "ui/payments/payment_window.h"
 
+#include "ui/core/date_field.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,10 +44,8 @@ PaymentWindow::PaymentWindow(Context &ctx, const payments::PaymentOpen &open, QW
     bank_->setObjectName(QStringLiteral("CheckBoxBefizBank"));
     bank_->setStyleSheet(QStringLiteral("color: red;"));
     form->addRow(bank_);
-    date_ = new QDateEdit(open.form.date, frame);
-    date_->setObjectName(QStringLiteral("BDatum"));
-    date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    date_ = new DateField(ctx.dialogs(), frame, QStringLiteral("BDatum"));
+    date_->setDate(open.form.date);
     form->addRow(QStringLiteral("Befizetés dátuma"), date_);
     amount_ = new QLineEdit(frame);
     amount_->setObjectName(QStringLiteral("BefizFt"));
@@ -152,6 +151,8 @@ payments::PaymentForm PaymentWindow::form() const
 
 void PaymentWindow::BEFIZMENT()
 {
+    if (!checkDateFields(this))
+        return;
     const payments::PaymentSaveResult r = payments::BEFIZMENT(ctx_, ctx_.st.AKTPARTID, form());
     if (r.status != payments::PaymentSaveStatus::Saved)
         return;

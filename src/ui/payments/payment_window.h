@@ -7,11 +7,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 
 namespace ktv::ui {
+
+class DateField;
 
 class PaymentWindow final : public QDialog {
     Q_OBJECT
@@ -33,7 +34,7 @@ private:
     QString biz_;
     QString saved_;
     QCheckBox *bank_;
-    QDateEdit *date_;
+    DateField *date_;
     QLineEdit *amount_, *given_, *remark_;
     QLabel *change_;
     QComboBox *type_;

@@ -2,13 +2,16 @@
 
 #include "core/print/painter_render.h"
 
+#include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <algorithm>
 
 namespace ktv::ui {
@@ -76,6 +79,17 @@ std::unique_ptr<QPrintPreviewDialog> makePreviewDialog(const print::PageJob &job
     dlg->setWindowTitle(job.name());
     QObject::connect(dlg.get(), &QPrintPreviewDialog::paintRequested, dlg.get(),
                      [&job](QPrinter *pr) { printJob(*pr, job); });
+    // Large enough to read a page: nearly the whole screen, the page as wide as the window.
+    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        const QSize size(avail.width() * 9 / 10, avail.height() * 19 / 20);
+        dlg->setGeometry(QRect(QPoint(avail.x() + (avail.width() - size.width()) / 2,
+                                      avail.y() + (avail.height() - size.height()) / 2),
+                               size));
+    }
+    if (auto *fitWidth = dlg->findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
     return dlg;
 }
 

@@ -2,11 +2,11 @@
 
 #include "telephone/phone_activation.h"
 #include "telephone/phone_limits.h"
+#include "ui/core/date_field.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,26 +22,9 @@ namespace ktv::ui {
 
 namespace {
 
-const QDate kNoDate(1900, 1, 1);
-
-// A date field that can be empty: its lowest date shows as a blank.
-QDateEdit *optionalDate(QWidget *parent, const char *name) {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kNoDate);
-    return d;
-}
-
-QDate dateOf(const QDateEdit *d) {
-    return d->date() == kNoDate ? QDate() : d->date();
-}
-
-void setDate(QDateEdit *d, const QDate &value) {
-    d->setDate(value.isValid() ? value : kNoDate);
+// A date of the line that may be empty.
+DateField *optionalDate(Dialogs &dialogs, QWidget *parent, const char *name) {
+    return new DateField(dialogs, parent, QLatin1String(name), DateField::Empty::Allowed);
 }
 
 QPushButton *button(QWidget *parent, const QString &caption, const char *name) {
@@ -176,9 +159,9 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     password_->setMaximumWidth(120);
     newPassword_ =
         button(numberTab, QStringLiteral("<< Jelszó generálás"), "Button_JelszoGeneralas");
-    installed_ = optionalDate(numberTab, "Date_Beszerelve");
-    settled_ = optionalDate(numberTab, "Date_Elszamolva");
-    removed_ = optionalDate(numberTab, "Date_Kiszerelve");
+    installed_ = optionalDate(ctx_.dialogs(), numberTab, "Date_Beszerelve");
+    settled_ = optionalDate(ctx_.dialogs(), numberTab, "Date_Elszamolva");
+    removed_ = optionalDate(ctx_.dialogs(), numberTab, "Date_Kiszerelve");
     removed_->setStyleSheet(QStringLiteral("color: red;"));
     directory_ = new QCheckBox(QStringLiteral("Telefonkönyvbe"), numberTab);
     directory_->setObjectName(QStringLiteral("Check_Telefonkonyv"));
@@ -292,9 +275,9 @@ bool WInterfesz::loadLine(const QString &id) {
     location_->setCurrentIndex(location_->findData(l->locationId));
     telszam_->setText(l->telszam);
     password_->setText(l->jelszo);
-    setDate(installed_, l->beszerelve);
-    setDate(settled_, l->elszamolva);
-    setDate(removed_, l->kiszerelve);
+    installed_->setDate(l->beszerelve);
+    settled_->setDate(l->elszamolva);
+    removed_->setDate(l->kiszerelve);
     directory_->setChecked(l->telkonyv);
     limitButton_->setEnabled(true);
     activate_->setEnabled(true);
@@ -308,9 +291,9 @@ telephone::NumberTabForm WInterfesz::numberForm() const {
     f.locationId = location_->currentData().toString();
     f.telszam = telszam_->text();
     f.jelszo = password_->text();
-    f.beszerelve = dateOf(installed_);
-    f.elszamolva = dateOf(settled_);
-    f.kiszerelve = dateOf(removed_);
+    f.beszerelve = installed_->date();
+    f.elszamolva = settled_->date();
+    f.kiszerelve = removed_->date();
     f.telkonyv = directory_->isChecked();
     f.grossHot = hot_->text().toLongLong();
     f.grossFix = fix_->text().toLongLong();
@@ -318,6 +301,8 @@ telephone::NumberTabForm WInterfesz::numberForm() const {
 }
 
 void WInterfesz::TELMENT() {
+    if (!checkDateFields(this))
+        return;
     const telephone::TelmentResult r = telephone::TELMENT(ctx_, numberForm(), lineId_);
     if (!r.saved) {
         switch (r.focus) {

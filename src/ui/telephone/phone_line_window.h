@@ -10,13 +10,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace ktv::ui {
+
+class DateField;
 
 // Picks a free number from the pool ("Listából választok").
 using NumberPicker = std::function<std::optional<QString>(Context &, QWidget *parent)>;
@@ -66,7 +67,7 @@ private:
     QComboBox *location_;
     QLineEdit *telszam_, *password_;
     QPushButton *fromList_, *newNumber_, *newPassword_, *save_;
-    QDateEdit *installed_, *settled_, *removed_;
+    DateField *installed_, *settled_, *removed_;
     QCheckBox *directory_;
 };
 
