@@ -71,6 +71,8 @@ public:
     // connection is opened again on the next node that does (core/sql.h). Empty or one node:
     // a single server.
     QList<ServerNode> serverNodes;
+    // The main connection's server is a node of a Galera cluster (wsrep_on), noted at connect.
+    bool onCluster = false;
 
     // GETPASSWDFORSUDO of the rights subsystem: asks the administrator's password again and
     // sets st.LSUDO. Until it is installed, administrators cannot confirm.

@@ -120,6 +120,14 @@ static std::unique_ptr<Connection> connectMain(Context &ctx, const QString &data
     return nullptr;
 }
 
+// Notes whether the main connection's server is a cluster node (core/transaction.cpp repeats
+// a unit there on a few more errors).
+static void noteClusterNode(Context &ctx)
+{
+    Result r = ctx.OSERVER->query(QStringLiteral("SELECT @@GLOBAL.wsrep_on"));
+    ctx.onCluster = !r.error() && r.rowCount() == 1 && r.row(1).value(1).integer() == 1;
+}
+
 bool SQL_CONNECT(Context &ctx)
 {
     ctx.lastInsertId = 0;
@@ -128,6 +136,7 @@ bool SQL_CONNECT(Context &ctx)
         LOGOUT(ctx);
         return false;
     }
+    noteClusterNode(ctx);
     return true;
 }
 
@@ -140,6 +149,8 @@ static bool reconnectMain(Context &ctx)
     SQL_LOGOUT(ctx);
     ctx.lastInsertId = 0;
     ctx.OSERVER = connectMain(ctx, ctx.st.CDATABASE.toLower());
+    if (ctx.OSERVER)
+        noteClusterNode(ctx);
     return ctx.OSERVER != nullptr;
 }
 

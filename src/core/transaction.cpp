@@ -118,6 +118,11 @@ bool isRetryableTransactionError(unsigned code)
     return code == 1213 /* deadlock, Galera conflict */ || code == 1205 /* lock wait */;
 }
 
+bool isClusterTransientError(unsigned code)
+{
+    return code == 1710 || code == 1711;
+}
+
 namespace {
 
 // Reads on a cluster node see what the other nodes committed only once the node has applied
@@ -198,7 +203,6 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
                     CausalReads causal(ctx);
                     written = options.wasWritten();
                 }
-                fprintf(stderr, "DEBUGI21 wasWritten=%d\n", int(written));
                 if (ctx.st.LSQLERROR)
                     return out;
                 if (written) {
@@ -206,12 +210,12 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
                     return out;
                 }
             }
-            fprintf(stderr, "DEBUGI21 lost code=%u commitTried=%d\n", out.errorCode, int(commitTried));
             if (++lostConnections > 3)
                 return out;
             continue; // the next BEGIN reconnects through the ordinary path
         }
-        if (!isRetryableTransactionError(out.errorCode))
+        if (!isRetryableTransactionError(out.errorCode) &&
+            !(ctx.onCluster && isClusterTransientError(out.errorCode)))
             return out;
         // Growing random pause: colliding writers (two offices on one counter, a cluster's
         // conflicting commits) spread out instead of meeting again at once.

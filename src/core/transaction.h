@@ -65,6 +65,13 @@ private:
 // time-out (on a Galera cluster a certification conflict arrives as a deadlock).
 bool isRetryableTransactionError(unsigned code);
 
+// Errors that a node of a Galera cluster (seen with MariaDB 10.11) gives now and then under
+// conflicting writes from several nodes although nothing is wrong with the unit or the schema:
+// a table's triggers reported as unreadable ("Trigger ... has an error in its body",
+// 1710/1711) for a second or two, on every connection of that node. On a cluster a unit is
+// repeated on them too; on a single server they mean a broken trigger and fail at once.
+bool isClusterTransientError(unsigned code);
+
 struct UnitOptions {
     // On a cluster two offices writing at once (numbers from one counter) make the later
     // commit fail with a conflict now and then; a unit is repeated up to this many times.
