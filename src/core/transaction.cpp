@@ -193,6 +193,8 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
         if (nested || abandoned) // a nested unit: the outer unit decides about repeating
             return out;
         if (isConnectionError(out.errorCode)) {
+            if (!options.againAfterLostConnection)
+                return out;
             // Before COMMIT the server rolled the unit back, so running it again is safe. After
             // a COMMIT that lost its connection, only a look at the data can tell.
             if (commitTried) {

@@ -79,6 +79,9 @@ struct UnitOptions {
     // After a COMMIT whose connection was lost the unit may or may not have been written.
     // When set, this is asked (on a fresh connection) whether it was; true counts as done.
     std::function<bool()> wasWritten;
+    // false: a unit that lost its connection is not run again on the new one (the caller
+    // reports the failure and lets the user decide); deadlocks and conflicts still repeat it.
+    bool againAfterLostConnection = true;
 };
 
 struct UnitOutcome {
