@@ -124,8 +124,9 @@ static std::unique_ptr<Connection> connectMain(Context &ctx, const QString &data
 // a unit there on a few more errors).
 static void noteClusterNode(Context &ctx)
 {
-    Result r = ctx.OSERVER->query(QStringLiteral("SELECT @@GLOBAL.wsrep_on"));
-    ctx.onCluster = !r.error() && r.rowCount() == 1 && r.row(1).value(1).integer() == 1;
+    Result r = ctx.OSERVER->query(QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_on'"));
+    ctx.onCluster = !r.error() && r.rowCount() == 1 &&
+                    r.row(1).value(2).text().trimmed() == QLatin1String("ON");
 }
 
 bool SQL_CONNECT(Context &ctx)

@@ -22,6 +22,7 @@ TEST(ClusterFailover, TheNodeOfABillingRunIsKilledInTheMiddle) {
     const qint64 active = d.count(QStringLiteral("SELECT COUNT(*) FROM subs WHERE aktiv = 'A'"));
     Station office(d.env.db.name(), {2, 3}, QStringLiteral("iroda2"));
     ASSERT_TRUE(office.connected());
+    EXPECT_TRUE(office.ctx->onCluster);
 
     // Node 2 is killed at a random moment once about a third of the invoices are written,
     // watched from node 1.
