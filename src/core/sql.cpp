@@ -183,6 +183,13 @@ void SQL_DATABASE_CONNECT(Context &ctx)
 
 void SQL_LOGOUT(Context &ctx) { ctx.OSERVER.reset(); }
 
+bool renewMainConnection(Context &ctx)
+{
+    if (ctx.activeTransaction || ctx.st.AUSER.isEmpty())
+        return false;
+    return reconnectMain(ctx);
+}
+
 // A password, hash or server password as a quoted literal of a statement.
 static const QRegularExpression &secretLiteral()
 {

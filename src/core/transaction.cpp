@@ -118,9 +118,12 @@ bool isRetryableTransactionError(unsigned code)
     return code == 1213 /* deadlock, Galera conflict */ || code == 1205 /* lock wait */;
 }
 
-bool isClusterTransientError(unsigned code)
+bool isClusterTransientError(unsigned code, const QString &text)
 {
-    return code == 1710 || code == 1711;
+    // The server reports the trigger's parse error (1064 syntax, 1065 empty query, ...) under
+    // the trigger's name rather than its own code 1710/1711.
+    return code == 1710 || code == 1711 ||
+           text.contains(QLatin1String("has an error in its body"));
 }
 
 namespace {
@@ -216,8 +219,15 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
                 return out;
             continue; // the next BEGIN reconnects through the ordinary path
         }
-        if (!isRetryableTransactionError(out.errorCode) &&
-            !(ctx.onCluster && isClusterTransientError(out.errorCode)))
+        const bool clusterGlitch =
+            ctx.onCluster && isClusterTransientError(out.errorCode, out.errorText);
+        if (!isRetryableTransactionError(out.errorCode) && !clusterGlitch)
+            return out;
+        // A node that read a table's triggers while a conflicting commit of another node
+        // aborted the reading connection keeps that copy of the table, its triggers marked
+        // unreadable, in one of its table caches, and hands it out again to the connections
+        // served by that cache. A new connection is served by another cache most of the time.
+        if (clusterGlitch && !renewMainConnection(ctx))
             return out;
         // Growing random pause: colliding writers (two offices on one counter, a cluster's
         // conflicting commits) spread out instead of meeting again at once.

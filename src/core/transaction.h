@@ -67,10 +67,11 @@ bool isRetryableTransactionError(unsigned code);
 
 // Errors that a node of a Galera cluster (seen with MariaDB 10.11) gives now and then under
 // conflicting writes from several nodes although nothing is wrong with the unit or the schema:
-// a table's triggers reported as unreadable ("Trigger ... has an error in its body",
-// 1710/1711) for a second or two, on every connection of that node. On a cluster a unit is
-// repeated on them too; on a single server they mean a broken trigger and fail at once.
-bool isClusterTransientError(unsigned code);
+// a table's triggers reported as unreadable ("Trigger ... has an error in its body", under
+// 1710/1711 or the parse error's own code) on the connections handed the node's cached copy of
+// the table. On a cluster the unit is repeated on a new connection to the same node; on a
+// single server such an error means a broken trigger and fails at once.
+bool isClusterTransientError(unsigned code, const QString &text);
 
 struct UnitOptions {
     // On a cluster two offices writing at once (numbers from one counter) make the later

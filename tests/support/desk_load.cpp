@@ -36,7 +36,10 @@ void deskWork(const ConnectionSettings &s, const QString &database, int seed, in
     QList<std::pair<qint64, std::pair<qint64, qint64>>> mine; // number -> (sub, gross)
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < millis) {
+    // The time, and at least three invoices: a cluster stalled by a lock wait still has every
+    // station write documents and spoil one.
+    int invoicesTried = 0;
+    while (clock.elapsed() < millis || invoicesTried < 3) {
         const qint64 sub = QList<qint64>{1, 2, 4}.at(rnd.bounded(3));
         const int what = rnd.bounded(10);
         if (what < 4) {
@@ -47,7 +50,7 @@ void deskWork(const ConnectionSettings &s, const QString &database, int seed, in
             l.locationId = "10", l.productId = "100", l.name = "Alap TV", l.vatRate = 27;
             l.quantity = 1000 * (1 + rnd.bounded(3));
             l.price = 100 * (100 + rnd.bounded(5000)) + rnd.bounded(100);
-            const bool spoil = rnd.bounded(8) == 0;
+            const bool spoil = invoicesTried++ % 8 == 2;
             if (spoil)
                 l.name = QString(300, 'x'); // cannot be stored: the whole invoice must vanish
             d.lines = {l};
