@@ -80,7 +80,7 @@ TEST(DeskPrint, PrintCountsPreviewAndFailedOutputDoNot) {
                           [](const print::PageJob &) { return false; }),
               DeskPrintStatus::NotPrinted);
     EXPECT_EQ(f.printed("invoiceheaders", "bizszam = 2001"), 0);
-    // The first print is the original, the second a copy; lines and header count.
+    // The first print is the first issue, the second a copy; lines and header count.
     for (int n = 1; n <= 2; ++n) {
         EXPECT_EQ(EGYSZLANYOM(f.ctx, "2001", ModePrint, true, kSargaCsekk, take),
                   DeskPrintStatus::Done);
