@@ -30,11 +30,6 @@ QString commentLiteral(const QString &comment) {
     return c.isEmpty() ? QStringLiteral("NULL") : sqlStr(c);
 }
 
-bool emptyId(const QString &id) {
-    const QString t = id.trimmed();
-    return t.isEmpty() || t == QLatin1String("0");
-}
-
 } // namespace
 
 QDate openEndDate() {
@@ -77,11 +72,9 @@ TariffForm loadTariff(Context &ctx, const QString &id, bool *found) {
 TariffEditorData DIJFEL(Context &ctx, const QString &mode, bool subscriberSelected) {
     TariffEditorData d;
     d.isNew = mode.trimmed() == QLatin1String("UJ");
-    ctx.st.LSQLERROR = false;
-    d.locations = HELYFELGYUJT(ctx, ctx.st.AKTPARTID);
-    if (ctx.st.LSQLERROR || ctx.st.AUSER.isEmpty()) // the query failed: logged out
-        return d;
-    if (!subscriberSelected || emptyId(ctx.st.AKTPARTID)) {
+    const SubscriberEditorStart start = startSubscriberEditor(ctx, subscriberSelected, d.locations);
+    if (start == SubscriberEditorStart::LoggedOut) return d;
+    if (start == SubscriberEditorStart::NoSubscriber) {
         ctx.dialogs().message(QStringLiteral("Válaszd ki az ügyfelet!"), QStringLiteral("!"));
         return d;
     }
