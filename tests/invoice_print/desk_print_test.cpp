@@ -12,17 +12,6 @@ using namespace ktv;
 using namespace ktv::billing;
 using namespace ktv::test;
 
-namespace {
-
-QString tool(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
 TEST(DeskPrint, InvoiceLoadsWithBalanceAndLastPaymentOfItsDate) {
     PrintFixture f(QStringLiteral("ipload"));
     const auto docs = loadInvoices(
