@@ -39,14 +39,7 @@ void MiddlewareSim::State::serve(int fd) {
     }
     Request rec;
     rec.body = QString::fromUtf8(in.body);
-    int delay, status;
-    bool quiet;
-    {
-        std::lock_guard<std::mutex> lock(svc.m);
-        delay = svc.delayMs;
-        status = svc.httpStatus;
-        quiet = svc.silent;
-    }
+    const auto [delay, status, quiet] = svc.answering();
     if (quiet) {
         rec.refusal = QStringLiteral("not answered (silent)");
         note(rec);
@@ -104,16 +97,10 @@ void MiddlewareSim::State::serve(int fd) {
 }
 
 void MiddlewareSim::State::note(const Request &rec) {
-    std::function<void(const QString &)> out;
-    {
-        std::lock_guard<std::mutex> lock(svc.m);
-        svc.requests.append(rec);
-        out = svc.log;
-    }
-    if (out)
-        out((rec.operation.isEmpty() ? QStringLiteral("-") : rec.operation) + QLatin1Char(' ') +
-            (rec.accepted ? QStringLiteral("accepted ") + rec.answeredCode
-                          : QStringLiteral("refused: ") + rec.refusal));
+    svc.record(rec, (rec.operation.isEmpty() ? QStringLiteral("-") : rec.operation) +
+                        QLatin1Char(' ') +
+                        (rec.accepted ? QStringLiteral("accepted ") + rec.answeredCode
+                                      : QStringLiteral("refused: ") + rec.refusal));
 }
 
 // ---------------------------------------------------------------- the public face
@@ -147,18 +134,15 @@ void MiddlewareSim::setElements(const QString &op, const QList<QPair<QString, QS
 }
 
 void MiddlewareSim::setDelayMs(int ms) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.delayMs = ms;
+    d->svc.setDelayMs(ms);
 }
 
 void MiddlewareSim::setHttpStatus(int status) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.httpStatus = status;
+    d->svc.setHttpStatus(status);
 }
 
 void MiddlewareSim::setSilent(bool silent) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.silent = silent;
+    d->svc.setSilent(silent);
 }
 
 void MiddlewareSim::resetBehaviour() {
@@ -186,25 +170,19 @@ QStringList MiddlewareSim::nodePackages(const QString &nodeId) const {
 }
 
 QList<MiddlewareSim::Request> MiddlewareSim::requests() const {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    return d->svc.requests;
+    return d->svc.seen();
 }
 
 QList<MiddlewareSim::Request> MiddlewareSim::accepted(const QString &op) const {
-    QList<Request> out;
-    for (const Request &r : requests())
-        if (r.accepted && r.operation == op) out << r;
-    return out;
+    return d->svc.accepted(op);
 }
 
 void MiddlewareSim::clearRequests() {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.requests.clear();
+    d->svc.clearRequests();
 }
 
 void MiddlewareSim::setLog(std::function<void(const QString &)> log) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.log = std::move(log);
+    d->svc.setLog(std::move(log));
 }
 
 } // namespace ktv::digitaltv

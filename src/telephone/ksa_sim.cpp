@@ -69,18 +69,12 @@ struct KsaSim::State {
 };
 
 void KsaSim::State::note(const Request &rec) {
-    std::function<void(const QString &)> out;
-    {
-        std::lock_guard<std::mutex> lock(svc.m);
-        svc.requests.append(rec);
-        out = svc.log;
-    }
-    if (out)
-        out((rec.operation.isEmpty() ? QStringLiteral("-") : rec.operation) + QLatin1Char(' ') +
-            rec.values.value(QStringLiteral("msid"), rec.values.value(QStringLiteral("msId"))) +
-            QLatin1Char(' ') +
-            (rec.accepted ? QStringLiteral("answered ") + rec.answered
-                          : QStringLiteral("refused: ") + rec.refusal));
+    const QString number =
+        rec.values.value(QStringLiteral("msid"), rec.values.value(QStringLiteral("msId")));
+    svc.record(rec, (rec.operation.isEmpty() ? QStringLiteral("-") : rec.operation) +
+                        QLatin1Char(' ') + number + QLatin1Char(' ') +
+                        (rec.accepted ? QStringLiteral("answered ") + rec.answered
+                                      : QStringLiteral("refused: ") + rec.refusal));
 }
 
 void KsaSim::State::serve(int fd) {
@@ -99,14 +93,7 @@ void KsaSim::State::serve(int fd) {
     }
     Request rec;
     rec.body = QString::fromUtf8(in.body);
-    int delay, status;
-    bool quiet;
-    {
-        std::lock_guard<std::mutex> lock(svc.m);
-        delay = svc.delayMs;
-        status = svc.httpStatus;
-        quiet = svc.silent;
-    }
+    const auto [delay, status, quiet] = svc.answering();
     if (quiet) {
         rec.refusal = QStringLiteral("not answered (silent)");
         note(rec);
@@ -221,18 +208,15 @@ void KsaSim::setAnswer(const QString &out) {
 }
 
 void KsaSim::setHttpStatus(int status) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.httpStatus = status;
+    d->svc.setHttpStatus(status);
 }
 
 void KsaSim::setDelayMs(int ms) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.delayMs = ms;
+    d->svc.setDelayMs(ms);
 }
 
 void KsaSim::setSilent(bool silent) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.silent = silent;
+    d->svc.setSilent(silent);
 }
 
 void KsaSim::resetBehaviour() {
@@ -249,25 +233,19 @@ QMap<QString, QString> KsaSim::registered() const {
 }
 
 QList<KsaSim::Request> KsaSim::requests() const {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    return d->svc.requests;
+    return d->svc.seen();
 }
 
 QList<KsaSim::Request> KsaSim::accepted(const QString &operation) const {
-    QList<Request> out;
-    for (const Request &r : requests())
-        if (r.accepted && r.operation == operation) out << r;
-    return out;
+    return d->svc.accepted(operation);
 }
 
 void KsaSim::clearRequests() {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.requests.clear();
+    d->svc.clearRequests();
 }
 
 void KsaSim::setLog(std::function<void(const QString &)> log) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.log = std::move(log);
+    d->svc.setLog(std::move(log));
 }
 
 } // namespace ktv::telephone
