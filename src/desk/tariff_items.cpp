@@ -155,16 +155,13 @@ TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &fo
     out.saved = true;
     // A new digital package is switched on at once; changing an item sends nothing.
     if (isNew && digitaltv::DIGICSOMAG(ctx, form.productId)) {
-        const digitaltv::AuthorizationOutcome a =
-            digitaltv::authorizePackages(ctx, form.locationId, {}, {}, {});
+        const digitaltv::AuthorizationOutcome a = digitaltv::authorizeAfterSave(
+            ctx, form.locationId, {},
+            QStringLiteral("A díjtétel mentve, de a digitális csomag jogosítása nem sikerült "
+                           "(részletek az Eseménynaplóban). A következő jogosításkor újra "
+                           "elküldjük."));
         out.authorized = a.handled;
         out.authorizationFailed = a.failed;
-        if (a.failed > 0)
-            ctx.dialogs().stop(QStringLiteral("A díjtétel mentve, de a digitális csomag "
-                                              "jogosítása nem sikerült (részletek az "
-                                              "Eseménynaplóban). A következő jogosításkor újra "
-                                              "elküldjük."),
-                               QStringLiteral("HFC"));
     }
     return out;
 }

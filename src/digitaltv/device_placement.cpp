@@ -194,15 +194,13 @@ BoxSaveResult BOXMENT(Context &ctx, const QString &mode, const BoxForm &form) {
     out.saved = true;
 
     if (out.smartCard) {
-        const AuthorizationOutcome a = authorizePackages(ctx, location, serial, {}, {});
+        const AuthorizationOutcome a = authorizeAfterSave(
+            ctx, location, serial,
+            QStringLiteral("Az eszköz elmentve, de a digitális csomagok jogosítása nem sikerült "
+                           "(részletek az Eseménynaplóban). A következő jogosításkor újra "
+                           "elküldjük."));
         out.authorized = a.handled;
         out.authorizationFailed = a.failed;
-        if (a.failed > 0)
-            ctx.dialogs().stop(QStringLiteral("Az eszköz elmentve, de a digitális csomagok "
-                                              "jogosítása nem sikerült (részletek az "
-                                              "Eseménynaplóban). A következő jogosításkor újra "
-                                              "elküldjük."),
-                               QStringLiteral("HFC"));
     }
     return out;
 }

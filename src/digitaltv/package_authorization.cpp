@@ -185,6 +185,13 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
     return out;
 }
 
+AuthorizationOutcome authorizeAfterSave(Context &ctx, const QString &locationId,
+                                        const QString &serial, const QString &failedText) {
+    const AuthorizationOutcome a = authorizePackages(ctx, locationId, serial, {}, {});
+    if (a.failed > 0) ctx.dialogs().stop(failedText, QStringLiteral("HFC"));
+    return a;
+}
+
 RetryOutcome retryFailedAuthorizations(Context &ctx, const QString &locationId,
                                        const std::function<void(int, int)> &progress) {
     RetryOutcome out;
