@@ -112,7 +112,8 @@ MiddlewareSim::~MiddlewareSim() {
 }
 
 bool MiddlewareSim::start(quint16 port, QString *error) {
-    return d->server.start(port, [state = d.get()](int fd) { state->serve(fd); }, error);
+    return d->server.start(
+        port, [state = d.get()](int fd) { state->serve(fd); }, error);
 }
 
 void MiddlewareSim::stop() {

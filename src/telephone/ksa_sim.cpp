@@ -175,7 +175,8 @@ bool KsaSim::start(quint16 port, QString *error) {
     SSL_CTX_set_min_proto_version(d->tls, TLS1_2_VERSION);
 
     QString why;
-    if (!d->server.start(port, [state = d.get()](int fd) { state->serve(fd); }, &why)) {
+    if (!d->server.start(
+            port, [state = d.get()](int fd) { state->serve(fd); }, &why)) {
         SSL_CTX_free(d->tls);
         d->tls = nullptr;
         return fail(why);

@@ -23,8 +23,8 @@ QLabel *setUpUgiroDialog(QDialog &d, const char *objectName, const Context &ctx)
     d.setPalette(pal);
     d.setAutoFillBackground(true);
 
-    auto *title = namedLabel(
-        QStringLiteral("SZOLGÁLTATÓI TERHELÉSEK UGIRO CSOPORTOS BESZEDÉSÉHEZ"), "Label_1", &d);
+    auto *title = namedLabel(QStringLiteral("SZOLGÁLTATÓI TERHELÉSEK UGIRO CSOPORTOS BESZEDÉSÉHEZ"),
+                             "Label_1", &d);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
