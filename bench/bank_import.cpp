@@ -5,6 +5,7 @@
 // database filled by `ktv-batch demo-data`; the last line is the throughput.
 //   bench_bank_import --host H --port P --user U --database D [--lines N]
 // The password comes from KTV_DB_PASSWORD.
+#include "bench_support.h"
 #include "payments/bank_import.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
@@ -46,19 +47,12 @@ QString remittance(qint64 id, int form) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    QHash<QString, QString> opt;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        opt.insert(args.at(i).mid(2), args.at(i + 1));
+    const QHash<QString, QString> opt = bench::options(app.arguments());
     const int lines = opt.value(QStringLiteral("lines"), QStringLiteral("20000")).toInt();
     ConsoleDialogs dialogs(true);
     QTemporaryDir work;
     Context ctx(dialogs, work.path());
-    ctx.st.CSERVER = opt.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    ctx.st.CPORT = opt.value(QStringLiteral("port"), QStringLiteral("3306")).toInt();
-    ctx.st.CUSER = opt.value(QStringLiteral("user"), QStringLiteral("ktv"));
-    ctx.st.CPASSWORD = qEnvironmentVariable("KTV_DB_PASSWORD");
-    ctx.st.CDATABASE = opt.value(QStringLiteral("database"), QStringLiteral("ktv_bench"));
+    bench::setServer(ctx, opt);
     ctx.st.AUSER = User{0, QStringLiteral("bench"), {}, {}, {}, 0, true};
     if (!SQL_CONNECT(ctx)) {
         std::fprintf(stderr, "bank-import: cannot connect\n");

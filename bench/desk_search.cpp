@@ -6,6 +6,7 @@
 // and its ratio to the 95th percentile of the floors.
 //   bench_desk_search --host H --port P --user U --database D [--rounds N]
 // The password comes from KTV_DB_PASSWORD.
+#include "bench_support.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/sql.h"
@@ -71,17 +72,10 @@ void typeInto(Context &ctx, desk::DeskSearch s, const QString &text,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QHash<QString, QString> opt;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        opt.insert(args.at(i).mid(2), args.at(i + 1));
+    const QHash<QString, QString> opt = bench::options(app.arguments());
     ConsoleDialogs dialogs(true);
     Context ctx(dialogs, QDir::currentPath());
-    ctx.st.CSERVER = opt.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    ctx.st.CPORT = opt.value(QStringLiteral("port"), QStringLiteral("3306")).toInt();
-    ctx.st.CUSER = opt.value(QStringLiteral("user"), QStringLiteral("ktv"));
-    ctx.st.CPASSWORD = qEnvironmentVariable("KTV_DB_PASSWORD");
-    ctx.st.CDATABASE = opt.value(QStringLiteral("database"), QStringLiteral("ktv_bench"));
+    bench::setServer(ctx, opt);
     const int rounds = opt.value(QStringLiteral("rounds"), QStringLiteral("3")).toInt();
     if (!SQL_CONNECT(ctx)) {
         std::fprintf(stderr, "desk-search: cannot connect\n");

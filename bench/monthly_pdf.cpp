@@ -3,6 +3,7 @@
 // archive is written into a fresh working folder and timed. The last line is the throughput.
 //   bench_monthly_pdf --host H --port P --user U --database D [--workers N] [--workdir DIR]
 // The password comes from KTV_DB_PASSWORD.
+#include "bench_support.h"
 #include "billing/monthly_pdf.h"
 #include "billing/billing_batches.h"
 #include "billing/billing_run.h"
@@ -31,19 +32,12 @@ namespace {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    QHash<QString, QString> opt;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        opt.insert(args.at(i).mid(2), args.at(i + 1));
+    const QHash<QString, QString> opt = bench::options(app.arguments());
     QTemporaryDir tmp;
     const QString workDir = opt.value(QStringLiteral("workdir"), tmp.path());
     ConsoleDialogs dialogs(true);
     Context ctx(dialogs, workDir);
-    ctx.st.CSERVER = opt.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    ctx.st.CPORT = opt.value(QStringLiteral("port"), QStringLiteral("3306")).toInt();
-    ctx.st.CUSER = opt.value(QStringLiteral("user"), QStringLiteral("ktv"));
-    ctx.st.CPASSWORD = qEnvironmentVariable("KTV_DB_PASSWORD");
-    ctx.st.CDATABASE = opt.value(QStringLiteral("database"), QStringLiteral("ktv_bench"));
+    bench::setServer(ctx, opt);
     if (!SQL_CONNECT(ctx)) fail("cannot connect");
     SQL_DATABASE_CONNECT(ctx);
     SQLTOMBTOLT(ctx, QStringLiteral("1"));

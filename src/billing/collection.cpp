@@ -59,6 +59,28 @@ ScopeSql scopeSql(const CollectScope &s, const QString &subColumn, const QString
 
 qint64 money(const Row &r, const char *name) { return toScaled(r.num(QLatin1String(name)), 2); }
 
+// A line of a product row: the fields every such row gives alike (columns hely, pid, nev, afa,
+// itj, me); quantity and price are the caller's.
+BillableLine productLine(const Row &row)
+{
+    BillableLine l;
+    l.locationId = row.str(QStringLiteral("hely"));
+    l.productId = row.str(QStringLiteral("pid"));
+    l.name = row.str(QStringLiteral("nev"));
+    l.vatRate = int(row.integer(QStringLiteral("afa")));
+    l.itj = row.str(QStringLiteral("itj"));
+    l.unit = row.str(QStringLiteral("me"));
+    l.origin = QStringLiteral("N");
+    return l;
+}
+
+// The remark of a telephone charge: the period it was billed for.
+QString phonePeriod(const Row &row)
+{
+    return periodRemark(dottedDate(row.date(QStringLiteral("date_from"))),
+                        dottedDate(row.date(QStringLiteral("date_to"))));
+}
+
 } // namespace
 
 std::optional<LinesBySubscriber> collectFees(Context &ctx, const CollectScope &scope,
@@ -83,16 +105,9 @@ std::optional<LinesBySubscriber> collectFees(Context &ctx, const CollectScope &s
     LinesBySubscriber out;
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
-        BillableLine l;
-        l.locationId = row.str(QStringLiteral("hely"));
-        l.productId = row.str(QStringLiteral("pid"));
-        l.name = row.str(QStringLiteral("nev"));
+        BillableLine l = productLine(row);
         l.quantity = toScaled(row.num(QStringLiteral("db")), kQuantityScale);
         l.price = money(row, "ar");
-        l.vatRate = int(row.integer(QStringLiteral("afa")));
-        l.itj = row.str(QStringLiteral("itj"));
-        l.unit = row.str(QStringLiteral("me"));
-        l.origin = QStringLiteral("N");
         l.start = dottedDate(row.date(QStringLiteral("kezdete")));
         l.end = dottedDate(row.date(QStringLiteral("lej")));
         l.remark = row.str(QStringLiteral("megj"));
@@ -146,8 +161,7 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
         l.itj = stripSzj(row.str(QStringLiteral("szj_num")));
         l.unit = QStringLiteral("Perc");
         l.origin = QStringLiteral("T");
-        l.remark = periodRemark(dottedDate(row.date(QStringLiteral("date_from"))),
-                                dottedDate(row.date(QStringLiteral("date_to"))));
+        l.remark = phonePeriod(row);
         out[row.integer(QStringLiteral("sid"))].append(l);
     }
     for (int i = 1; i <= k.rowCount(); ++i) {
@@ -163,8 +177,7 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
         l.itj = row.str(QStringLiteral("szj_num"));
         l.unit = QStringLiteral("Db");
         l.origin = QStringLiteral("T");
-        l.remark = periodRemark(dottedDate(row.date(QStringLiteral("date_from"))),
-                                dottedDate(row.date(QStringLiteral("date_to"))));
+        l.remark = phonePeriod(row);
         out[row.integer(QStringLiteral("sid"))].append(l);
     }
     return out;
@@ -200,17 +213,10 @@ std::optional<LinesBySubscriber> collectDiscounts(Context &ctx, const CollectSco
     LinesBySubscriber out;
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
-        BillableLine l;
-        l.locationId = row.str(QStringLiteral("hely"));
-        l.productId = row.str(QStringLiteral("pid"));
-        l.name = row.str(QStringLiteral("nev"));
+        BillableLine l = productLine(row);
         l.quantity = 1000;
         l.price = discountAmount(int(row.integer(QStringLiteral("n"))), money(row, "akcios_kedv"),
                                  money(row, "duo_kedv"), money(row, "trio_kedv"));
-        l.vatRate = int(row.integer(QStringLiteral("afa")));
-        l.itj = row.str(QStringLiteral("itj"));
-        l.unit = row.str(QStringLiteral("me"));
-        l.origin = QStringLiteral("N");
         out[row.integer(QStringLiteral("sid"))].append(l);
     }
     return out;

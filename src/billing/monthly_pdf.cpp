@@ -252,8 +252,11 @@ MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const Monthl
         threads.emplace_back(work);
     {
         std::unique_lock lock(m);
-        while (running > 0) {
-            cv.wait_for(lock, std::chrono::milliseconds(200));
+        // The state after the last worker ended is shown too: the loop only leaves after
+        // reporting a moment at which nobody was running any more.
+        for (bool last = false; !last;) {
+            if (running > 0) cv.wait_for(lock, std::chrono::milliseconds(200));
+            last = running == 0;
             shown.townsDone = townsDone;
             shown.invoicesDone = drawn;
             shown.town = lastTown;

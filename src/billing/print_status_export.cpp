@@ -4,8 +4,7 @@
 // background where the printed count differs from the invoice count.
 #include "billing/print_status.h"
 
-#include <QFile>
-#include <xlsxwriter.h>
+#include "core/xlsx_workbook.h"
 
 namespace ktv::billing {
 
@@ -31,12 +30,8 @@ void writeNumber(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, qint64 v, const Fo
 } // namespace
 
 bool exportPrintStatus(const PrintStatus &s, const QString &file, QString *error) {
-    const QByteArray path = QFile::encodeName(file);
-    lxw_workbook *wb = workbook_new(path.constData());
-    if (!wb) {
-        if (error) *error = QStringLiteral("A fájl nem hozható létre: ") + file;
-        return false;
-    }
+    lxw_workbook *wb = newWorkbook(file, error);
+    if (!wb) return false;
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     Formats f;
     f.faint = workbook_add_format(wb);
@@ -75,12 +70,7 @@ bool exportPrintStatus(const PrintStatus &s, const QString &file, QString *error
         writeNumber(ws, totals, lxw_col_t(5 + k), s.totals[size_t(k)], f, false);
     worksheet_set_column(ws, 3, 3, 18, nullptr);
 
-    const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR) {
-        if (error) *error = QString::fromUtf8(lxw_strerror(rc));
-        return false;
-    }
-    return true;
+    return closeWorkbook(wb, error);
 }
 
 } // namespace ktv::billing

@@ -105,7 +105,7 @@ const ProductDef kProducts[] = {
     {8, 2, "Internet Extra 120M", "64.20.18", 27, "hó", 8990, 1, ""},
     {9, 2, "Fix IP cím", "64.20.18", 27, "hó", 1500, 1, ""},
     {10, 4, "Telefon Solo", "61.10.11", 27, "hó", 1290, 1, "SOLO"},
-    {11, 4, "Telefon forgalom", "61.10.11", 27, "Perc", 0, 1, ""},
+    {11, 4, "Telefon forgalom", "64.20.11", 27, "Perc", 0, 1, ""},
     {12, 4, "Telefon Duo", "61.10.11", 27, "hó", 2490, 1, "DUO"},
     {13, 4, "Csevely csomag", "61.10.11", 27, "hó", 3490, 1, "CSEVELY"},
     {14, 3, "Bekapcsolási díj", "43.21.10", 27, "db", 5000, 1, ""},
@@ -1062,14 +1062,14 @@ void DemoBuilder::addTrafficLines(InvoiceRows &rows, std::vector<Line> &lines, c
             const QString desc =
                 mobile ? QStringLiteral("Mobil hívások") : QStringLiteral("Belföldi hívások");
             rows.charges.add({I(s.id), I(l.id), S(number), S(desc), N(seconds), N(0), N(netto),
-                              S("A27"), S("SZJ 61.10.11"), D(from), D(to), S("FORG"),
+                              S("A27"), S("SZJ 64.20.11"), D(from), D(to), S("FORG"),
                               S(products_.value(10)->ext), S("I"), I(invoiceNo_ + 1)});
             // Whole minutes at the gross per-minute price.
             const double minutes = std::floor(seconds / 60.0);
             if (minutes <= 0)
                 continue;
             lines.push_back({l.id, 11, number + QLatin1Char(' ') + desc, minutes,
-                             round2((mobile ? 19.9 : 4.5) * 1.27), 27, QStringLiteral("61.10.11"),
+                             round2((mobile ? 19.9 : 4.5) * 1.27), 27, QStringLiteral("64.20.11"),
                              QStringLiteral("Perc"), QStringLiteral("T"), period});
         }
     }
@@ -1222,7 +1222,7 @@ void DemoBuilder::addPendingTraffic(InvoiceRows &rows)
             const QDate from = thisMonth.addMonths(-1), to = thisMonth.addDays(-1);
             const int seconds = rnd_.between(30, 4000);
             rows.charges.add({I(s.id), I(l.id), S(number), S("Belföldi hívások"), N(seconds), N(0),
-                              N(round2(seconds / 60.0 * 4.5)), S("A27"), S("SZJ 61.10.11"), D(from),
+                              N(round2(seconds / 60.0 * 4.5)), S("A27"), S("SZJ 64.20.11"), D(from),
                               D(to), S("FORG"), S(products_.value(10)->ext), QStringLiteral("NULL"),
                               QStringLiteral("NULL")});
             if (rnd_.chance(10))

@@ -1,10 +1,11 @@
 #include "core/grid_export.h"
 
+#include "core/xlsx_workbook.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <xlsxwriter.h>
 
 namespace ktv {
 
@@ -25,13 +26,9 @@ static double fittedWidth(int chars) { return std::min(100.0, std::max(4.0, char
 bool writeGridXlsx(const GridTable &grid, const QString &file, SpreadsheetKind kind,
                    QString *error)
 {
-    const QByteArray path = QFile::encodeName(file);
-    lxw_workbook *wb = workbook_new(path.constData());
-    if (!wb) {
-        if (error)
-            *error = QStringLiteral("A fájl nem hozható létre: ") + file;
+    lxw_workbook *wb = newWorkbook(file, error);
+    if (!wb)
         return false;
-    }
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     QList<int> widest;
     for (int r = 0; r < grid.rows.size(); ++r) {
@@ -54,13 +51,7 @@ bool writeGridXlsx(const GridTable &grid, const QString &file, SpreadsheetKind k
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), fittedWidth(widest[c]), nullptr);
     worksheet_activate(ws);
     worksheet_set_selection(ws, 0, 0, 0, 0);
-    lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR) {
-        if (error)
-            *error = QString::fromUtf8(lxw_strerror(rc));
-        return false;
-    }
-    return true;
+    return closeWorkbook(wb, error);
 }
 
 QString gridExportFile(Context &ctx, const QString &prefix)

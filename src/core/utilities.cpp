@@ -37,6 +37,24 @@ ServiceLocations HELYFELGYUJT(Context &ctx, const QString &subId)
     return out;
 }
 
+bool emptyId(const QString &id)
+{
+    const QString t = id.trimmed();
+    return t.isEmpty() || t == QLatin1String("0");
+}
+
+SubscriberEditorStart startSubscriberEditor(Context &ctx, bool subscriberSelected,
+                                            ServiceLocations &locations)
+{
+    ctx.st.LSQLERROR = false;
+    locations = HELYFELGYUJT(ctx, ctx.st.AKTPARTID);
+    if (ctx.st.LSQLERROR || ctx.st.AUSER.isEmpty()) // the query failed: logged out
+        return SubscriberEditorStart::LoggedOut;
+    if (!subscriberSelected || emptyId(ctx.st.AKTPARTID))
+        return SubscriberEditorStart::NoSubscriber;
+    return SubscriberEditorStart::Ready;
+}
+
 static std::pair<int, int> span(qsizetype size, int first, int last)
 {
     int from = std::max(1, first);

@@ -19,6 +19,17 @@ QString serviceLocationsStatement(const QString &subId);
 // On a failed statement shows "DijFel Szolg hely SQL hiba: " + the error and logs out.
 ServiceLocations HELYFELGYUJT(Context &ctx, const QString &subId);
 
+// True for an id field that names nothing: blank or "0".
+bool emptyId(const QString &id);
+
+// How an editor of the selected subscriber's items (tariff items, devices) may open.
+enum class SubscriberEditorStart { LoggedOut, NoSubscriber, Ready };
+// Reads the selected subscriber's service locations into `locations`. LoggedOut when that
+// failed (HELYFELGYUJT has said why) or no one is logged in; NoSubscriber when no subscriber
+// is selected (the caller tells the clerk).
+SubscriberEditorStart startSubscriberEditor(Context &ctx, bool subscriberSelected,
+                                            ServiceLocations &locations);
+
 // SUMT: the entries from position `first` to `last` (1-based, both included; last 0 = to
 // the end). Positions outside the list count as nothing.
 double SUMT(const QList<double> &list, int first = 1, int last = 0);

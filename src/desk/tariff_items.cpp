@@ -30,11 +30,6 @@ QString commentLiteral(const QString &comment) {
     return c.isEmpty() ? QStringLiteral("NULL") : sqlStr(c);
 }
 
-bool emptyId(const QString &id) {
-    const QString t = id.trimmed();
-    return t.isEmpty() || t == QLatin1String("0");
-}
-
 } // namespace
 
 QDate openEndDate() {
@@ -77,11 +72,9 @@ TariffForm loadTariff(Context &ctx, const QString &id, bool *found) {
 TariffEditorData DIJFEL(Context &ctx, const QString &mode, bool subscriberSelected) {
     TariffEditorData d;
     d.isNew = mode.trimmed() == QLatin1String("UJ");
-    ctx.st.LSQLERROR = false;
-    d.locations = HELYFELGYUJT(ctx, ctx.st.AKTPARTID);
-    if (ctx.st.LSQLERROR || ctx.st.AUSER.isEmpty()) // the query failed: logged out
-        return d;
-    if (!subscriberSelected || emptyId(ctx.st.AKTPARTID)) {
+    const SubscriberEditorStart start = startSubscriberEditor(ctx, subscriberSelected, d.locations);
+    if (start == SubscriberEditorStart::LoggedOut) return d;
+    if (start == SubscriberEditorStart::NoSubscriber) {
         ctx.dialogs().message(QStringLiteral("Válaszd ki az ügyfelet!"), QStringLiteral("!"));
         return d;
     }
@@ -162,16 +155,13 @@ TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &fo
     out.saved = true;
     // A new digital package is switched on at once; changing an item sends nothing.
     if (isNew && digitaltv::DIGICSOMAG(ctx, form.productId)) {
-        const digitaltv::AuthorizationOutcome a =
-            digitaltv::authorizePackages(ctx, form.locationId, {}, {}, {});
+        const digitaltv::AuthorizationOutcome a = digitaltv::authorizeAfterSave(
+            ctx, form.locationId, {},
+            QStringLiteral("A díjtétel mentve, de a digitális csomag jogosítása nem sikerült "
+                           "(részletek az Eseménynaplóban). A következő jogosításkor újra "
+                           "elküldjük."));
         out.authorized = a.handled;
         out.authorizationFailed = a.failed;
-        if (a.failed > 0)
-            ctx.dialogs().stop(QStringLiteral("A díjtétel mentve, de a digitális csomag "
-                                              "jogosítása nem sikerült (részletek az "
-                                              "Eseménynaplóban). A következő jogosításkor újra "
-                                              "elküldjük."),
-                               QStringLiteral("HFC"));
     }
     return out;
 }

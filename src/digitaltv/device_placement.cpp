@@ -58,11 +58,6 @@ bool readFailed(Context &ctx, const Device &d) {
     return d.failed;
 }
 
-bool emptyId(const QString &id) {
-    const QString t = id.trimmed();
-    return t.isEmpty() || t == QLatin1String("0");
-}
-
 // Frees a device and forgets what was authorized on it (inside the caller's unit).
 void releaseRow(Context &ctx, const QString &digitId) {
     SQL(ctx, QStringLiteral("UPDATE digits SET sub_id = 0, provlocation_id = 0, ch_date = ") +
@@ -86,11 +81,9 @@ QStringList freeDeviceSerials(Context &ctx) {
 BoxEditorData BOXFEL(Context &ctx, const QString &mode, bool subscriberSelected) {
     BoxEditorData d;
     d.isNew = mode.trimmed() == QLatin1String("UJ");
-    ctx.st.LSQLERROR = false;
-    d.locations = HELYFELGYUJT(ctx, ctx.st.AKTPARTID);
-    if (ctx.st.LSQLERROR || ctx.st.AUSER.isEmpty()) // the query failed: logged out
-        return d;
-    if (!subscriberSelected || emptyId(ctx.st.AKTPARTID)) {
+    const SubscriberEditorStart start = startSubscriberEditor(ctx, subscriberSelected, d.locations);
+    if (start == SubscriberEditorStart::LoggedOut) return d;
+    if (start == SubscriberEditorStart::NoSubscriber) {
         ctx.dialogs().stop(QStringLiteral("Válaszd ki az ügyfelet!"), QStringLiteral("Hiba"));
         return d;
     }
@@ -201,15 +194,13 @@ BoxSaveResult BOXMENT(Context &ctx, const QString &mode, const BoxForm &form) {
     out.saved = true;
 
     if (out.smartCard) {
-        const AuthorizationOutcome a = authorizePackages(ctx, location, serial, {}, {});
+        const AuthorizationOutcome a = authorizeAfterSave(
+            ctx, location, serial,
+            QStringLiteral("Az eszköz elmentve, de a digitális csomagok jogosítása nem sikerült "
+                           "(részletek az Eseménynaplóban). A következő jogosításkor újra "
+                           "elküldjük."));
         out.authorized = a.handled;
         out.authorizationFailed = a.failed;
-        if (a.failed > 0)
-            ctx.dialogs().stop(QStringLiteral("Az eszköz elmentve, de a digitális csomagok "
-                                              "jogosítása nem sikerült (részletek az "
-                                              "Eseménynaplóban). A következő jogosításkor újra "
-                                              "elküldjük."),
-                               QStringLiteral("HFC"));
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "digitaltv/middleware_settings.h"
 
+#include "core/ini_values.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -18,15 +20,8 @@ MiddlewareSettings middlewareSettings(const Context &ctx) {
     MiddlewareSettings s;
     auto ini = ctx.ini();
     ini->beginGroup(QStringLiteral("Middleware"));
-    auto text = [&ini](const char *key, const QString &def) {
-        const QString v = ini->value(QLatin1String(key)).toString().trimmed();
-        return v.isEmpty() ? def : v;
-    };
-    auto number = [&ini](const char *key, int def) {
-        bool ok = false;
-        const int v = ini->value(QLatin1String(key)).toString().trimmed().toInt(&ok);
-        return ok && v >= 0 ? v : def;
-    };
+    auto text = [&ini](const char *key, const QString &def) { return iniText(*ini, key, def); };
+    auto number = [&ini](const char *key, int def) { return iniNumber(*ini, key, def, 0); };
     s.host = text("Host", s.host);
     s.port = number("Port", s.port);
     s.path = text("Path", s.path);

@@ -2,6 +2,7 @@
 // The service behind the test middleware, without the network: the checks a request must
 // pass, the answers, and what the service remembers (nodes, cards, authorized packages, the
 // nonces it has seen, the requests and how it was told to answer).
+#include "core/sim_service_state.h"
 #include "digitaltv/middleware_sim.h"
 
 #include <QMap>
@@ -10,7 +11,7 @@
 
 namespace ktv::digitaltv {
 
-struct SimService {
+struct SimService : SimServiceState<MiddlewareSim::Request> {
     explicit SimService(MiddlewareSim::Options o) : opt(std::move(o)) {}
 
     // Empty when the request passes every check; otherwise why it is refused. Fills the
@@ -20,13 +21,9 @@ struct SimService {
     QString answer(MiddlewareSim::Request &rec);
 
     MiddlewareSim::Options opt;
-    mutable std::mutex m; // guards everything below
-
+    // Everything below is guarded by m, like the answering and the requests.
     QMap<QString, QString> codes;
     QMap<QString, QList<QPair<QString, QString>>> elements;
-    int delayMs = 0;
-    int httpStatus = 0;
-    bool silent = false;
 
     struct Node {
         QStringList cards, packages;
@@ -35,8 +32,6 @@ struct SimService {
     QMap<QString, QString> transactions; // transaction id -> node
     QSet<QString> nonces;
     quint64 counter = 0;
-    QList<MiddlewareSim::Request> requests;
-    std::function<void(const QString &)> log;
 };
 
 // A SOAP 1.2 fault envelope.

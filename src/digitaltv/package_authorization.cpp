@@ -130,8 +130,15 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
     const bool deactivate = forced && action.trimmed() == QLatin1String("DeActivate");
     const MiddlewareSettings settings = middlewareSettings(ctx);
     const QList<PackageRow> rows = packageRows(ctx, locationId, serial, forced);
-    auto unanswered = [](const QString &answer) {
-        return answer.startsWith(QLatin1String(kHfcError));
+    // A refused or unanswered request: counted, marked for the next retry (state 3), logged.
+    auto fail = [&](const PackageRow &row, const QString &answer, const QString &prefix,
+                    const QString &tag, const QString &reason) {
+        ++out.failed;
+        if (answer.startsWith(QLatin1String(kHfcError))) ++out.unreachable;
+        writePackageState(ctx, row, QStringLiteral("3"));
+        logOutcome(ctx,
+                   prefix + authorizationDetail(tag, row) + QStringLiteral(", Hiba: ") + reason,
+                   row, true);
     };
     for (const PackageRow &row : rows) {
         if (control && control->cancelled()) {
@@ -144,14 +151,8 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                                             {row.nodeHash, QString(), row.acId});
             const AnswerVerdict v = judgeAnswer(answer, settings.resultTag);
             if (!v.ok) {
-                ++out.failed;
-                if (unanswered(answer)) ++out.unreachable;
-                writePackageState(ctx, row, QStringLiteral("3"));
-                logOutcome(ctx,
-                           QStringLiteral("HFC-ERROR: ") +
-                               authorizationDetail(QStringLiteral("#HFC-DeAuthorize-ERROR#"), row) +
-                               QStringLiteral(", Hiba: ") + v.reason,
-                           row, true);
+                fail(row, answer, QStringLiteral("HFC-ERROR: "),
+                     QStringLiteral("#HFC-DeAuthorize-ERROR#"), v.reason);
             } else {
                 deletePackageState(ctx, row);
                 logOutcome(ctx, authorizationDetail(QStringLiteral("#HFC-DeAuthorize-OK#"), row),
@@ -172,14 +173,8 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                                         {row.nodeHash, row.serial, row.acId, row.kezdete, row.lej});
         const AnswerVerdict v = judgeAnswer(answer, settings.resultTag);
         if (!v.ok) {
-            ++out.failed;
-            if (unanswered(answer)) ++out.unreachable;
-            writePackageState(ctx, row, QStringLiteral("3"));
-            logOutcome(ctx,
-                       QStringLiteral("HFC-AUTH-ERROR: ") +
-                           authorizationDetail(QStringLiteral("#HFC-Authorize-ERROR#"), row) +
-                           QStringLiteral(", Hiba: ") + v.reason,
-                       row, true);
+            fail(row, answer, QStringLiteral("HFC-AUTH-ERROR: "),
+                 QStringLiteral("#HFC-Authorize-ERROR#"), v.reason);
         } else {
             logOutcome(ctx, authorizationDetail(QStringLiteral("#HFC-Authorize-OK#"), row), row,
                        false);
@@ -188,6 +183,13 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
     }
     out.handled = int(rows.size());
     return out;
+}
+
+AuthorizationOutcome authorizeAfterSave(Context &ctx, const QString &locationId,
+                                        const QString &serial, const QString &failedText) {
+    const AuthorizationOutcome a = authorizePackages(ctx, locationId, serial, {}, {});
+    if (a.failed > 0) ctx.dialogs().stop(failedText, QStringLiteral("HFC"));
+    return a;
 }
 
 RetryOutcome retryFailedAuthorizations(Context &ctx, const QString &locationId,

@@ -59,6 +59,12 @@ AuthorizationOutcome authorizePackages(Context &ctx, const QString &locationId,
                                        const QString &serial, const QString &force,
                                        const QString &action, RunControl *control = nullptr);
 
+// Switches on the packages of a location (or of one card) right after the desk saved what
+// they belong to. When some failed, tells the clerk `failedText` (they stay marked for the
+// next retry).
+AuthorizationOutcome authorizeAfterSave(Context &ctx, const QString &locationId,
+                                        const QString &serial, const QString &failedText);
+
 // Runs the plain authorization again on every location (or the one given) that has a package
 // whose last middleware call failed (state "3").
 struct RetryOutcome {

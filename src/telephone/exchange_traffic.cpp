@@ -147,7 +147,7 @@ TrafficResult produceTraffic(Context &ctx, const TrafficOptions &opt,
                       sqlInt(line.integer(QStringLiteral("provlocation_id"))), sqlStr(tel)});
             const QString tail =
                 sqlf(QStringLiteral("'A27', %1, %2, %3"),
-                     {sqlStr(QStringLiteral("SZJ 61.10.11")), sqlDate(first), sqlDate(last)});
+                     {sqlStr(QStringLiteral("SZJ 64.20.11")), sqlDate(first), sqlDate(last)});
             const QString package = sqlStr(line.str(QStringLiteral("netfone_package")));
             for (auto it = perKind.cbegin(); it != perKind.cend(); ++it)
                 charges << QLatin1Char('(') + common + QStringLiteral(", ") +

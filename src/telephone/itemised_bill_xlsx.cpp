@@ -2,11 +2,11 @@
 // produced, with the formulas in their stored form so every spreadsheet program computes them.
 #include "telephone/itemised_bill.h"
 
+#include "core/xlsx_workbook.h"
+
 #include <QDate>
-#include <QFile>
 #include <QTime>
 #include <cmath>
-#include <xlsxwriter.h>
 
 namespace ktv::telephone {
 
@@ -48,12 +48,8 @@ std::string utf8(const QString &s) {
 
 bool writeItemisedBill(const QString &file, const QString &title, const QList<QStringList> &calls,
                        QString *error) {
-    const QByteArray path = QFile::encodeName(file);
-    lxw_workbook *wb = workbook_new(path.constData());
-    if (!wb) {
-        if (error) *error = QStringLiteral("A fájl nem hozható létre: ") + file;
-        return false;
-    }
+    lxw_workbook *wb = newWorkbook(file, error);
+    if (!wb) return false;
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     Formats f;
     f.title = newFormat(wb, 12, true);
@@ -173,12 +169,7 @@ bool writeItemisedBill(const QString &file, const QString &title, const QList<QS
                              std::min(100.0, std::max(4.0, widest[c] * 1.1 + 2)), nullptr);
     worksheet_activate(ws);
     worksheet_set_selection(ws, 0, 0, 0, 0);
-    const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR) {
-        if (error) *error = QString::fromUtf8(lxw_strerror(rc));
-        return false;
-    }
-    return true;
+    return closeWorkbook(wb, error);
 }
 
 } // namespace ktv::telephone

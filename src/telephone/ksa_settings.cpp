@@ -1,5 +1,7 @@
 #include "telephone/ksa_settings.h"
 
+#include "core/ini_values.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -17,15 +19,8 @@ KsaSettings ksaSettings(const Context &ctx) {
     KsaSettings s;
     auto ini = ctx.ini();
     ini->beginGroup(QStringLiteral("KSA"));
-    auto text = [&ini](const char *key, const QString &def) {
-        const QString v = ini->value(QLatin1String(key)).toString().trimmed();
-        return v.isEmpty() ? def : v;
-    };
-    auto number = [&ini](const char *key, int def) {
-        bool ok = false;
-        const int v = ini->value(QLatin1String(key)).toString().trimmed().toInt(&ok);
-        return ok && v > 0 ? v : def;
-    };
+    auto text = [&ini](const char *key, const QString &def) { return iniText(*ini, key, def); };
+    auto number = [&ini](const char *key, int def) { return iniNumber(*ini, key, def, 1); };
     s.endpoint[0] = text("Endpoint1", {});
     s.endpoint[1] = text("Endpoint2", {});
     s.path = text("Path", s.path);

@@ -3,32 +3,21 @@
 #include "telephone/ksa_sim_service.h"
 #include "telephone/test_certificates.h"
 
+#include "core/sim_http_server.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <arpa/inet.h>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <netinet/in.h>
+#include <mutex>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace ktv::telephone {
 
 namespace {
-
-struct HttpIn {
-    QString method, path;
-    QMap<QString, QString> headers; // lower-case names
-    QByteArray body;
-};
 
 bool loadPem(SSL_CTX *ctx, const QByteArray &certPem, const QByteArray &keyPem) {
     BIO *cb = BIO_new_mem_buf(certPem.constData(), int(certPem.size()));
@@ -44,108 +33,48 @@ bool loadPem(SSL_CTX *ctx, const QByteArray &certPem, const QByteArray &keyPem) 
     return ok;
 }
 
+// A client connection with TLS above the socket.
+class TlsStream : public SimStream {
+public:
+    TlsStream(int fd, SSL *ssl) : SimStream(fd), ssl_(ssl) {}
+    qsizetype read(char *buf, qsizetype size) override {
+        const int n = SSL_read(ssl_, buf, int(size));
+        if (n > 0) return n;
+        const int e = SSL_get_error(ssl_, n);
+        return e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE ? 0 : -1;
+    }
+    qsizetype write(const char *data, qsizetype size) override {
+        return SSL_write(ssl_, data, int(size));
+    }
+    bool buffered() const override { return SSL_pending(ssl_) > 0; }
+
+private:
+    SSL *ssl_;
+};
+
+void respond(SimStream &conn, int status, const char *reason, const QString &body) {
+    SimHttpServer::respond(conn, status, reason, "text/xml; charset=utf-8", body);
+}
+
 } // namespace
 
 struct KsaSim::State {
     explicit State(Options o) : svc(std::move(o)) {}
     KsaSimService svc;
     SSL_CTX *tls = nullptr;
-    int listenFd = -1;
-    quint16 port = 0;
-    std::atomic<bool> stopping{false};
-    std::thread acceptThread;
-    std::atomic<int> active{0};
+    SimHttpServer server;
 
-    void acceptLoop();
     void serve(int fd);
-    bool readRequest(SSL *ssl, int fd, HttpIn &in);
-    bool sendAll(SSL *ssl, const QByteArray &data);
-    void respond(SSL *ssl, int status, const char *reason, const QString &body);
-    bool pause(int ms);
     void note(const Request &rec);
 };
 
-bool KsaSim::State::pause(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (stopping) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return !stopping;
-}
-
-bool KsaSim::State::sendAll(SSL *ssl, const QByteArray &data) {
-    qsizetype sent = 0;
-    while (sent < data.size()) {
-        const int n = SSL_write(ssl, data.constData() + sent, int(data.size() - sent));
-        if (n <= 0) return false;
-        sent += n;
-    }
-    return true;
-}
-
-void KsaSim::State::respond(SSL *ssl, int status, const char *reason, const QString &body) {
-    const QByteArray b = body.toUtf8();
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
-    head += "Content-Type: text/xml; charset=utf-8\r\n";
-    head += "Content-Length: " + QByteArray::number(b.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
-    sendAll(ssl, head + b);
-}
-
-bool KsaSim::State::readRequest(SSL *ssl, int fd, HttpIn &in) {
-    QByteArray data;
-    qsizetype headerEnd = -1, need = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        if (headerEnd >= 0 && data.size() >= headerEnd + 4 + need) break;
-        if (stopping || std::chrono::steady_clock::now() > deadline) return false;
-        if (SSL_pending(ssl) == 0) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-        }
-        char buf[8192];
-        const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) {
-            const int e = SSL_get_error(ssl, n);
-            if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) continue;
-            return false;
-        }
-        data.append(buf, n);
-        if (data.size() > 4 * 1024 * 1024) return false;
-        if (headerEnd < 0 && (headerEnd = data.indexOf("\r\n\r\n")) >= 0) {
-            const QList<QByteArray> lines = data.left(headerEnd).split('\n');
-            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-            in.method = QString::fromLatin1(first.value(0));
-            in.path = QString::fromLatin1(first.value(1));
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon > 0)
-                    in.headers.insert(QString::fromLatin1(lines[i].left(colon)).trimmed().toLower(),
-                                      QString::fromLatin1(lines[i].mid(colon + 1)).trimmed());
-            }
-            need = in.headers.value(QStringLiteral("content-length"), QStringLiteral("0"))
-                       .toLongLong();
-            if (need < 0) return false;
-        }
-    }
-    in.body = data.mid(headerEnd + 4, need);
-    return true;
-}
-
 void KsaSim::State::note(const Request &rec) {
-    std::function<void(const QString &)> out;
-    {
-        std::lock_guard<std::mutex> lock(svc.m);
-        svc.requests.append(rec);
-        out = svc.log;
-    }
-    if (out)
-        out((rec.operation.isEmpty() ? QStringLiteral("-") : rec.operation) + QLatin1Char(' ') +
-            rec.values.value(QStringLiteral("msid"), rec.values.value(QStringLiteral("msId"))) +
-            QLatin1Char(' ') +
-            (rec.accepted ? QStringLiteral("answered ") + rec.answered
-                          : QStringLiteral("refused: ") + rec.refusal));
+    const QString number =
+        rec.values.value(QStringLiteral("msid"), rec.values.value(QStringLiteral("msId")));
+    svc.record(rec, (rec.operation.isEmpty() ? QStringLiteral("-") : rec.operation) +
+                        QLatin1Char(' ') + number + QLatin1Char(' ') +
+                        (rec.accepted ? QStringLiteral("answered ") + rec.answered
+                                      : QStringLiteral("refused: ") + rec.refusal));
 }
 
 void KsaSim::State::serve(int fd) {
@@ -154,38 +83,26 @@ void KsaSim::State::serve(int fd) {
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     SSL *ssl = SSL_new(tls);
     SSL_set_fd(ssl, fd);
-    HttpIn in;
+    TlsStream conn(fd, ssl);
+    SimHttpRequest in;
     // A client that does not trust the certificate breaks off the handshake here.
-    if (SSL_accept(ssl) != 1 || !readRequest(ssl, fd, in)) {
+    if (SSL_accept(ssl) != 1 || !server.readRequest(conn, in)) {
         SSL_free(ssl);
         ::close(fd);
         return;
     }
     Request rec;
     rec.body = QString::fromUtf8(in.body);
-    int delay, status;
-    bool quiet;
-    {
-        std::lock_guard<std::mutex> lock(svc.m);
-        delay = svc.delayMs;
-        status = svc.httpStatus;
-        quiet = svc.silent;
-    }
+    const auto [delay, status, quiet] = svc.answering();
     if (quiet) {
         rec.refusal = QStringLiteral("not answered (silent)");
         note(rec);
-        while (!stopping) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0) {
-                char buf[512];
-                if (SSL_read(ssl, buf, sizeof buf) <= 0) break;
-            }
-        }
+        server.holdSilent(conn);
         SSL_free(ssl);
         ::close(fd);
         return;
     }
-    if (delay > 0 && !pause(delay)) {
+    if (delay > 0 && !server.pause(delay)) {
         SSL_free(ssl);
         ::close(fd);
         return;
@@ -193,24 +110,24 @@ void KsaSim::State::serve(int fd) {
     const QString type = in.headers.value(QStringLiteral("content-type")).toLower();
     if (in.method != QLatin1String("POST")) {
         rec.refusal = QStringLiteral("method ") + in.method;
-        respond(ssl, 405, "Method Not Allowed",
+        respond(conn, 405, "Method Not Allowed",
                 ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (in.path != svc.opt.path) {
         rec.refusal = QStringLiteral("path ") + in.path;
-        respond(ssl, 404, "Not Found", ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
+        respond(conn, 404, "Not Found", ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (!type.startsWith(QLatin1String("application/soap+xml")) ||
                !type.contains(QLatin1String("charset=utf-8"))) {
         rec.refusal = QStringLiteral("content type ") + type;
-        respond(ssl, 415, "Unsupported Media Type",
+        respond(conn, 415, "Unsupported Media Type",
                 ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (const QString why = svc.check(in.body, rec); !why.isEmpty()) {
         rec.refusal = why;
-        respond(ssl, 500, "Internal Server Error",
+        respond(conn, 500, "Internal Server Error",
                 ksaSoapFault(QStringLiteral("soap:Client"), why));
     } else if (status != 0) {
         rec.accepted = true;
         rec.answered = QStringLiteral("HTTP ") + QString::number(status);
-        respond(ssl, status, "Error",
+        respond(conn, status, "Error",
                 ksaSoapFault(QStringLiteral("soap:Server"), QStringLiteral("service error")));
     } else {
         rec.accepted = true;
@@ -219,26 +136,12 @@ void KsaSim::State::serve(int fd) {
             std::lock_guard<std::mutex> lock(svc.m);
             body = svc.answer(rec);
         }
-        respond(ssl, 200, "OK", body);
+        respond(conn, 200, "OK", body);
     }
     note(rec);
     SSL_shutdown(ssl);
     SSL_free(ssl);
     ::close(fd);
-}
-
-void KsaSim::State::acceptLoop() {
-    while (!stopping) {
-        pollfd p{listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) continue;
-        const int fd = ::accept(listenFd, nullptr, nullptr);
-        if (fd < 0) continue;
-        ++active;
-        std::thread([this, fd] {
-            serve(fd);
-            --active;
-        }).detach();
-    }
 }
 
 // ---------------------------------------------------------------- the public face
@@ -271,48 +174,29 @@ bool KsaSim::start(quint16 port, QString *error) {
     }
     SSL_CTX_set_min_proto_version(d->tls, TLS1_2_VERSION);
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return fail(QString::fromLocal8Bit(strerror(errno)));
-    int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
-        ::close(fd);
+    QString why;
+    if (!d->server.start(
+            port, [state = d.get()](int fd) { state->serve(fd); }, &why)) {
         SSL_CTX_free(d->tls);
         d->tls = nullptr;
         return fail(why);
     }
-    d->stopping = false;
-    d->listenFd = fd;
-    d->port = ntohs(a.sin_port);
-    d->acceptThread = std::thread([this] { d->acceptLoop(); });
     return true;
 }
 
 void KsaSim::stop() {
-    if (d->listenFd < 0) return;
-    d->stopping = true;
-    if (d->acceptThread.joinable()) d->acceptThread.join();
-    ::close(d->listenFd);
-    d->listenFd = -1;
-    while (d->active > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!d->server.listening()) return;
+    d->server.stop();
     SSL_CTX_free(d->tls);
     d->tls = nullptr;
 }
 
 quint16 KsaSim::port() const {
-    return d->port;
+    return d->server.port();
 }
 
 QString KsaSim::baseUrl() const {
-    return QStringLiteral("https://127.0.0.1:") + QString::number(d->port);
+    return QStringLiteral("https://127.0.0.1:") + QString::number(d->server.port());
 }
 
 QString KsaSim::caFile() const {
@@ -325,18 +209,15 @@ void KsaSim::setAnswer(const QString &out) {
 }
 
 void KsaSim::setHttpStatus(int status) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.httpStatus = status;
+    d->svc.setHttpStatus(status);
 }
 
 void KsaSim::setDelayMs(int ms) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.delayMs = ms;
+    d->svc.setDelayMs(ms);
 }
 
 void KsaSim::setSilent(bool silent) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.silent = silent;
+    d->svc.setSilent(silent);
 }
 
 void KsaSim::resetBehaviour() {
@@ -353,25 +234,19 @@ QMap<QString, QString> KsaSim::registered() const {
 }
 
 QList<KsaSim::Request> KsaSim::requests() const {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    return d->svc.requests;
+    return d->svc.seen();
 }
 
 QList<KsaSim::Request> KsaSim::accepted(const QString &operation) const {
-    QList<Request> out;
-    for (const Request &r : requests())
-        if (r.accepted && r.operation == operation) out << r;
-    return out;
+    return d->svc.accepted(operation);
 }
 
 void KsaSim::clearRequests() {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.requests.clear();
+    d->svc.clearRequests();
 }
 
 void KsaSim::setLog(std::function<void(const QString &)> log) {
-    std::lock_guard<std::mutex> lock(d->svc.m);
-    d->svc.log = std::move(log);
+    d->svc.setLog(std::move(log));
 }
 
 } // namespace ktv::telephone

@@ -1,6 +1,7 @@
 #pragma once
 // The service behind the test number database, without the network: the checks a request
 // must pass, the answers and what the service remembers.
+#include "core/sim_service_state.h"
 #include "telephone/ksa_sim.h"
 
 #include <QByteArray>
@@ -8,7 +9,7 @@
 
 namespace ktv::telephone {
 
-struct KsaSimService {
+struct KsaSimService : SimServiceState<KsaSim::Request> {
     explicit KsaSimService(KsaSim::Options o) : opt(std::move(o)) {}
 
     // Empty when the body passes every check; otherwise why it is refused. Fills the
@@ -18,14 +19,9 @@ struct KsaSimService {
     QString answer(KsaSim::Request &rec);
 
     KsaSim::Options opt;
-    mutable std::mutex m; // guards everything below
+    // Everything below is guarded by m, like the answering and the requests.
     QString out = QStringLiteral("00 - OK");
-    int httpStatus = 0;
-    int delayMs = 0;
-    bool silent = false;
     QMap<QString, QString> numbers;
-    QList<KsaSim::Request> requests;
-    std::function<void(const QString &)> log;
 };
 
 // A SOAP 1.1 fault envelope.

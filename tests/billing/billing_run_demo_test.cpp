@@ -9,6 +9,7 @@
 #include "core/sql.h"
 #include "core/utilities.h"
 #include "support/test_schema.h"
+#include "written_lines.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -71,18 +72,7 @@ struct Demo {
         QHash<qint64, QList<BillableLine>> out;
         for (int i = 1; i <= r.rowCount(); ++i) {
             const Row row = r.row(i);
-            BillableLine l;
-            l.locationId = row.str("provlocation_id");
-            l.productId = row.str("product_id");
-            l.name = row.str("cikk");
-            l.quantity = qRound64(row.num("db") * 1000);
-            l.price = qRound64(row.num("ft") * 100);
-            l.vatRate = int(row.integer("afa"));
-            l.itj = row.str("itj");
-            l.unit = row.str("me");
-            l.origin = row.str("forras");
-            l.remark = row.str("comment");
-            out[row.integer("sub_id")] << l;
+            out[row.integer("sub_id")] << test::writtenLine(row);
         }
         return out;
     }

@@ -8,6 +8,7 @@
 #include "billing/invoice_totals.h"
 #include "core/utilities.h"
 #include "support/ledger_fixture.h"
+#include "written_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -93,18 +94,7 @@ struct RunFixture : ktv::test::LedgerFixture {
         QList<BillableLine> out;
         for (int i = 1; i <= r.rowCount(); ++i) {
             const Row row = r.row(i);
-            BillableLine l;
-            l.locationId = row.str("provlocation_id");
-            l.productId = row.str("product_id");
-            l.name = row.str("cikk");
-            l.quantity = qRound64(row.num("db") * 1000);
-            l.price = qRound64(row.num("ft") * 100);
-            l.vatRate = int(row.integer("afa"));
-            l.itj = row.str("itj");
-            l.unit = row.str("me");
-            l.origin = row.str("forras");
-            l.remark = row.str("comment");
-            out << l;
+            out << test::writtenLine(row);
         }
         return out;
     }

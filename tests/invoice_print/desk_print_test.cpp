@@ -12,17 +12,6 @@ using namespace ktv;
 using namespace ktv::billing;
 using namespace ktv::test;
 
-namespace {
-
-QString tool(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
 TEST(DeskPrint, InvoiceLoadsWithBalanceAndLastPaymentOfItsDate) {
     PrintFixture f(QStringLiteral("ipload"));
     const auto docs = loadInvoices(
@@ -80,7 +69,7 @@ TEST(DeskPrint, PrintCountsPreviewAndFailedOutputDoNot) {
                           [](const print::PageJob &) { return false; }),
               DeskPrintStatus::NotPrinted);
     EXPECT_EQ(f.printed("invoiceheaders", "bizszam = 2001"), 0);
-    // The first print is the original, the second a copy; lines and header count.
+    // The first print is the first issue, the second a copy; lines and header count.
     for (int n = 1; n <= 2; ++n) {
         EXPECT_EQ(EGYSZLANYOM(f.ctx, "2001", ModePrint, true, kSargaCsekk, take),
                   DeskPrintStatus::Done);

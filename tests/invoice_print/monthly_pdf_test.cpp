@@ -18,13 +18,6 @@ using namespace ktv::test;
 
 namespace {
 
-QString tool(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 struct MonthlyFixture : PrintFixture {
     MonthlyFixture() : PrintFixture(QStringLiteral("ipmonth")) {
         // Only this month's invoices.

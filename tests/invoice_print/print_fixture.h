@@ -4,7 +4,18 @@
 #include "doc_builder.h"
 #include "support/ledger_fixture.h"
 
+#include <QProcess>
+#include <gtest/gtest.h>
+
 namespace ktv::test {
+
+// Runs a command-line tool (pdftotext, pdfinfo ...) and returns what it printed.
+inline QString tool(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 struct PrintFixture : LedgerFixture {
     QDate issued; // the invoices' date: ten days ago

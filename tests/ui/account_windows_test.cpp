@@ -5,6 +5,7 @@
 #include "modal_helper.h"
 #include "ui/billing/new_invoice_window.h"
 #include "ui/desk/desk_account_tab.h"
+#include "window_shot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,16 +16,9 @@
 
 using namespace ktv;
 using ktv::test::DeskFixture;
+using ktv::test::shot;
 
 namespace {
-
-// Saves a picture of the window when KTV_SHOT_DIR is set (for looking at it by eye).
-void shot(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("KTV_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 struct AccountFixture : DeskFixture {
     QDate today;

@@ -7,6 +7,7 @@
 #include "ui/desk/desk_account_tab.h"
 #include "ui/directdebit/bank_ki_window.h"
 #include "ui/payments/bank_deposit_window.h"
+#include "window_shot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,12 +22,6 @@ using namespace ktv;
 using namespace ktv::test;
 
 namespace {
-
-void shot(QWidget *w, const char *name) {
-    const QString dir = qEnvironmentVariable("KTV_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 template <typename T> T *child(QWidget *w, const char *name) {
     T *c = w->findChild<T *>(QLatin1String(name));

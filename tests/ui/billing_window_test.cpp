@@ -7,6 +7,7 @@
 #include "ui/billing/billing_run_window.h"
 #include "ui/billing/print_status_tab.h"
 #include "ui/core/main_window.h"
+#include "window_shot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,15 +22,9 @@
 
 using namespace ktv;
 using ktv::test::DeskFixture;
+using ktv::test::shot;
 
 namespace {
-
-// Saves a picture of the window when KTV_SHOT_DIR is set (for looking at it by eye).
-void shot(QWidget *w, const char *name) {
-    const QString dir = qEnvironmentVariable("KTV_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 struct BillingFixture : DeskFixture {
     BillingFixture() {

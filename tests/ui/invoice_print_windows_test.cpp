@@ -5,6 +5,7 @@
 #include "modal_helper.h"
 #include "ui/billing/invoice_print_dialog.h"
 #include "ui/billing/monthly_pdf_window.h"
+#include "window_shot.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -13,15 +14,9 @@
 
 using namespace ktv;
 using ktv::test::DeskFixture;
+using ktv::test::shot;
 
 namespace {
-
-// Saves a picture of the window when KTV_SHOT_DIR is set (for looking at it by eye).
-void shot(QWidget *w, const char *name) {
-    const QString dir = qEnvironmentVariable("KTV_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
 
 struct PrintDeskFixture : DeskFixture {
     QDate today;

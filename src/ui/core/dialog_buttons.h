@@ -1,5 +1,6 @@
 #pragma once
-// The "OK" / "Mégsem" row of the small edit dialogs.
+// The button rows of the edit dialogs: "OK" / "Mégsem" of the small ones, "Mentem" / "Mégsem"
+// of the record editors.
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -21,6 +22,27 @@ inline QPushButton *addOkCancelRow(QDialog &d, QBoxLayout *layout)
     layout->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     return ok;
+}
+
+// The right-aligned "Mentem" / "Mégsem" row of a record editor (no default button, so Enter
+// in a field saves nothing): "Mentem" calls save, "Mégsem" rejects the dialog. The caller adds
+// the returned row to its layout.
+template <class Dialog>
+QHBoxLayout *saveCancelRow(Dialog &d, void (Dialog::*save)())
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *saveButton = new QPushButton(QStringLiteral("Mentem"), &d);
+    saveButton->setObjectName(QStringLiteral("Button_Mentem"));
+    saveButton->setAutoDefault(false);
+    auto *cancel = new QPushButton(QStringLiteral("Mégsem"), &d);
+    cancel->setObjectName(QStringLiteral("Button_Megsem"));
+    cancel->setAutoDefault(false);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(cancel);
+    QObject::connect(saveButton, &QPushButton::clicked, &d, save);
+    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+    return buttons;
 }
 
 } // namespace ktv::ui

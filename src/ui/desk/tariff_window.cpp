@@ -1,6 +1,7 @@
 #include "ui/desk/tariff_window.h"
 
 #include "ui/core/date_field.h"
+#include "ui/core/dialog_buttons.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QComboBox>
@@ -114,18 +115,7 @@ WDij::WDij(Context &ctx, const QString &mode, const desk::TariffEditorData &data
     row(QStringLiteral("Megjegyzés"), comment_);
     grid->setColumnStretch(1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *saveButton = new QPushButton(QStringLiteral("Mentem"), this);
-    saveButton->setObjectName(QStringLiteral("Button_Mentem"));
-    saveButton->setAutoDefault(false);
-    auto *cancel = new QPushButton(QStringLiteral("Mégsem"), this);
-    cancel->setObjectName(QStringLiteral("Button_Megsem"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(saveButton);
-    buttons->addWidget(cancel);
-    connect(saveButton, &QPushButton::clicked, this, &WDij::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout *buttons = saveCancelRow(*this, &WDij::save);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar"));

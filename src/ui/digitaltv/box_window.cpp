@@ -1,6 +1,7 @@
 #include "ui/digitaltv/box_window.h"
 
 #include "ui/core/date_field.h"
+#include "ui/core/dialog_buttons.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QComboBox>
@@ -66,18 +67,7 @@ WBox::WBox(Context &ctx, const QString &mode, const digitaltv::BoxEditorData &da
     grid->addWidget(placed_, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *saveButton = new QPushButton(QStringLiteral("Mentem"), this);
-    saveButton->setObjectName(QStringLiteral("Button_Mentem"));
-    saveButton->setAutoDefault(false);
-    auto *cancel = new QPushButton(QStringLiteral("Mégsem"), this);
-    cancel->setObjectName(QStringLiteral("Button_Megsem"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(saveButton);
-    buttons->addWidget(cancel);
-    connect(saveButton, &QPushButton::clicked, this, &WBox::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout *buttons = saveCancelRow(*this, &WBox::save);
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);

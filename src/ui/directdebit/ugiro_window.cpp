@@ -3,6 +3,7 @@
 #include "directdebit/ugiro_collection.h"
 #include "directdebit/ugiro_list.h"
 #include "ui/core/date_field.h"
+#include "ui/directdebit/ugiro_dialog_parts.h"
 #include "ui/print/print_preview.h"
 
 #include <QComboBox>
@@ -20,28 +21,9 @@ namespace ktv::ui {
 
 using directdebit::UgiroKind;
 
-static QLabel *label(const QString &text, const char *name, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_(ctx), mode_(mode)
 {
-    setObjectName(QStringLiteral("WUgiro"));
-    setWindowTitle(QString());
-    setModal(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ctx.st.AHATTERSZIN);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto *title = label(QStringLiteral("SZOLGÁLTATÓI TERHELÉSEK UGIRO CSOPORTOS BESZEDÉSÉHEZ"),
-                        "Label_1", this);
-    QFont tf = title->font();
-    tf.setBold(true);
-    title->setFont(tf);
+    QLabel *title = setUpUgiroDialog(*this, "WUgiro", ctx);
 
     bank_ = new QComboBox(this);
     bank_->setObjectName(QStringLiteral("BankVal"));
@@ -51,15 +33,15 @@ WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_
         bank_->addItem(b.name);
 
     auto *form = new QFormLayout;
-    form->addRow(label(QStringLiteral("Válassz Bankot:"), "Lab1", this), bank_);
+    form->addRow(namedLabel(QStringLiteral("Válassz Bankot:"), "Lab1", this), bank_);
 
     if (mode_ == Mode::File) {
         due_ = new DateField(ctx_.dialogs(), this, QStringLiteral("FHat"));
         due_->setDate(QDate::currentDate().addDays(1));
-        form->addRow(label(QStringLiteral("Fizetési határidő:"), "Lab2", this), due_);
-        auto *note = label(QStringLiteral("A dátum MINIMUM a mai naptól +5 banki munkanappal "
-                                          "későbbi lehet csak!"),
-                           "Label_3", this);
+        form->addRow(namedLabel(QStringLiteral("Fizetési határidő:"), "Lab2", this), due_);
+        auto *note = namedLabel(QStringLiteral("A dátum MINIMUM a mai naptól +5 banki "
+                                               "munkanappal későbbi lehet csak!"),
+                                "Label_3", this);
         note->setStyleSheet(QStringLiteral("color: red"));
         form->addRow(note);
 
@@ -71,7 +53,7 @@ WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_
         auto *row = new QHBoxLayout;
         row->addWidget(folder_, 1);
         row->addWidget(choose);
-        form->addRow(label(QStringLiteral("Mentés helye"), "Lab3", this), row);
+        form->addRow(namedLabel(QStringLiteral("Mentés helye"), "Lab3", this), row);
         chooseFolder = [this](const QString &startDir) {
             return QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye"),
                                                      startDir);
@@ -82,12 +64,8 @@ WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_
                 folder_->setText(QDir::toNativeSeparators(dir));
         });
     } else {
-        payMode_ = new QComboBox(this);
-        payMode_->setObjectName(QStringLiteral("FizModVal"));
-        payMode_->addItems(ctx.st.FIZMODTOMB);
-        if (payMode_->count() > 1)
-            payMode_->setCurrentIndex(1);
-        form->addRow(label(QStringLiteral("Fizetési mód:"), "Label_2", this), payMode_);
+        payMode_ = payModeBox(ctx, this);
+        form->addRow(namedLabel(QStringLiteral("Fizetési mód:"), "Label_2", this), payMode_);
 
         printer_ = new QComboBox(this);
         printer_->setObjectName(QStringLiteral("Nyomtval"));
@@ -95,7 +73,7 @@ WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_
         printer_->addItems(printers.names);
         if (printers.defaultIndex >= 0)
             printer_->setCurrentIndex(printers.defaultIndex);
-        form->addRow(label(QStringLiteral("Nyomtató"), "Label_4", this), printer_);
+        form->addRow(namedLabel(QStringLiteral("Nyomtató"), "Label_4", this), printer_);
         preview = [this](const print::PageJob &job, const QString &printer) {
             previewJob(job, printer, this);
         };
@@ -106,14 +84,7 @@ WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_
     progress_->setRange(0, 100);
     progress_->setValue(0);
 
-    start_ = new QPushButton(QStringLiteral("START"), this);
-    start_->setObjectName(QStringLiteral("GombStart"));
-    auto *quit = new QPushButton(QStringLiteral("Kilép"), this);
-    quit->setObjectName(QStringLiteral("Button_1"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(start_);
-    buttons->addWidget(quit);
+    QHBoxLayout *buttons = startQuitRow(*this, &start_);
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(title);
@@ -137,7 +108,6 @@ WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_
             QDir::toNativeSeparators(directdebit::ugiroDefaultFolder(ctx_, kindAt(preset))));
     connect(bank_, &QComboBox::activated, this, &WUgiro::bankChanged);
     connect(start_, &QPushButton::clicked, this, &WUgiro::start);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 UgiroKind WUgiro::kindAt(int index) const

@@ -5,6 +5,7 @@
 #include "payments/bank_deposit_queries.h"
 #include "payments/bank_import.h"
 #include "payments/bank_save.h"
+#include "ui/core/grid_tools.h"
 #include "ui/directdebit/stm_details_window.h"
 #include "ui/payments/bank_deposit_model.h"
 
@@ -36,15 +37,7 @@ QLabel *label(const QString &text, const char *name, QWidget *parent) {
 }
 
 QTableWidget *table(const char *name, const QStringList &headers, QWidget *parent) {
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(20);
-    return g;
+    return makeListGrid(parent, name, headers, {});
 }
 
 const QStringList &monthNames() {

@@ -6,6 +6,7 @@
 #include "payments/bank_deposit_queries.h"
 #include "payments/bank_save.h"
 #include "ui/core/date_field.h"
+#include "ui/core/grid_tools.h"
 #include "ui/payments/bank_deposit_model.h"
 
 #include <QApplication>
@@ -29,16 +30,9 @@ namespace ktv::ui {
 namespace {
 
 QTableWidget *smallTable(const char *name, const QStringList &headers, QWidget *parent) {
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
+    GridLook look;
+    look.stretchLast = true;
+    return makeListGrid(parent, name, headers, {}, look);
 }
 
 QPushButton *button(const QString &text, const char *name, QWidget *parent) {
