@@ -266,15 +266,6 @@ MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const Monthl
                 lock.lock();
             }
         }
-        // The last worker may finish while the loop reports: its state is reported too.
-        if (progress && (shown.townsDone != townsDone || shown.invoicesDone != drawn)) {
-            shown.townsDone = townsDone;
-            shown.invoicesDone = drawn;
-            shown.town = lastTown;
-            lock.unlock();
-            progress(shown);
-            lock.lock();
-        }
     }
     for (std::thread &t : threads)
         t.join();
