@@ -13,8 +13,19 @@ using namespace ktv::batch;
 
 bool Env::connect(bool selectDb)
 {
-    ctx.st.CSERVER = opt(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    ctx.st.CPORT = opt(QStringLiteral("port"), QStringLiteral("3306")).toInt();
+    // --host may name a cluster's nodes, "host[:port],host[:port],..." (--port where a node
+    // gives none): the command moves to the next node when the one in use stops answering.
+    const QString port = opt(QStringLiteral("port"), QStringLiteral("3306"));
+    ctx.serverNodes.clear();
+    for (const QString &node : opt(QStringLiteral("host"), QStringLiteral("127.0.0.1"))
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ctx.serverNodes += parseServerNodes(node.contains(QLatin1Char(':'))
+                                                ? node
+                                                : node.trimmed() + QLatin1Char(':') + port);
+    if (ctx.serverNodes.isEmpty())
+        ctx.serverNodes << ServerNode{QStringLiteral("127.0.0.1"), port.toInt()};
+    ctx.st.CSERVER = ctx.serverNodes.first().host;
+    ctx.st.CPORT = ctx.serverNodes.first().port;
     ctx.st.CUSER = opt(QStringLiteral("user"), QStringLiteral("ktv"));
     ctx.st.CPASSWORD = qEnvironmentVariable("KTV_DB_PASSWORD");
     ctx.st.CDATABASE = opt(QStringLiteral("database"), QStringLiteral("kordax_prod"));
@@ -73,7 +84,8 @@ static void usage(const QList<Command> &cmds)
 {
     std::printf("usage: ktv-batch [options] COMMAND [arguments]\n\n"
                 "connection options (the password comes from KTV_DB_PASSWORD):\n"
-                "  --host H  --port P  --user U  --database D\n"
+                "  --host H[,H2...]  --port P  --user U  --database D\n"
+                "  (H may carry :PORT; several hosts are the nodes of a cluster, tried in turn)\n"
                 "  --netphone-database N  --ticket-database T  --workdir DIR\n\ncommands:\n");
     for (const Command &c : cmds)
         std::printf("  %s\n", c.usage.toUtf8().constData());

@@ -2,6 +2,7 @@
 
 #include "core/sql.h"
 #include "core/sql_literal.h"
+#include "core/transaction.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -83,18 +84,33 @@ Claim claimBatch(Context &ctx, qint64 batchId, const QString &owner, int leaseSe
     QString takeover;
     if (!seen.isEmpty() && ownerIsGone(seen))
         takeover = QStringLiteral(" OR run_owner = ") + sqlStr(seen);
-    Result r = SQL(
-        ctx, QStringLiteral("UPDATE cities_for_invoices SET run_owner = ") + sqlStr(owner) +
-                 QStringLiteral(", run_heartbeat = NOW() WHERE id = ") + id +
-                 QStringLiteral(" AND status = 0 AND (run_owner IS NULL OR "
-                                "run_heartbeat IS NULL OR run_heartbeat < NOW() - "
-                                "INTERVAL ") +
-                 sqlInt(leaseSeconds) + QStringLiteral(" SECOND") + takeover + QLatin1Char(')'));
-    if (r.error()) {
-        c.error = r.errorText();
+    const QString claim =
+        QStringLiteral("UPDATE cities_for_invoices SET run_owner = ") + sqlStr(owner) +
+        QStringLiteral(", run_heartbeat = NOW() WHERE id = ") + id +
+        QStringLiteral(" AND status = 0 AND (run_owner IS NULL OR "
+                       "run_heartbeat IS NULL OR run_heartbeat < NOW() - "
+                       "INTERVAL ") +
+        sqlInt(leaseSeconds) + QStringLiteral(" SECOND") + takeover + QLatin1Char(')');
+    // A unit of its own: two runs claiming at once on two nodes of a cluster conflict at
+    // commit, and the one repeated finds the claim taken.
+    qint64 affected = 0;
+    UnitOptions uo;
+    uo.wasWritten = [&] {
+        Result r = SQL(ctx, QStringLiteral("SELECT run_owner FROM cities_for_invoices WHERE id = ") +
+                                id);
+        affected = r.rowCount() == 1 && r.row(1).str(QStringLiteral("run_owner")) == owner;
+        return affected == 1;
+    };
+    const UnitOutcome u = runUnit(ctx, [&](Transaction &tx) {
+        Result r = SQL(ctx, claim);
+        affected = r.error() ? 0 : r.affectedRows();
+        return tx.ok();
+    }, uo);
+    if (!u.ok) {
+        c.error = u.errorText;
         return c;
     }
-    if (r.affectedRows() == 1) {
+    if (affected == 1) {
         c.outcome = ClaimOutcome::Claimed;
         return c;
     }

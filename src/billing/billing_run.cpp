@@ -81,10 +81,13 @@ void refreshBalanceStates(Context &ctx, const QString &subIds, const QString &cr
 
 // The unit of work of one group of subscribers.
 bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHeader &h, int months,
-                const QList<InvoiceParty> &group, GroupTally &tally, bool *lostClaim) {
+                const QList<InvoiceParty> &given, GroupTally &tally, bool *lostClaim) {
     tally = {};
     SQL(ctx, QStringLiteral("SET @ktv_bulk_load = 1"));
     if (!tx.ok()) return false;
+    // The batch row, locked first, is what every unit of the batch writes: on a cluster a unit
+    // that a commit on another node overtook fails as a whole, and what it reads after this
+    // lock includes every unit committed before it.
     if (!t.owner.isEmpty() && !holdsBatch(ctx, t.batchId, t.owner)) {
         if (tx.ok()) {
             *lostClaim = true;
@@ -92,6 +95,23 @@ bool writeGroup(Context &ctx, Transaction &tx, const Target &t, const InvoiceHea
         }
         return false;
     }
+    // Subscribers with their invoice in the batch already are left out. Normally there are
+    // none; a unit repeated after a COMMIT whose outcome could not be read (the server went
+    // away with it) finds its own earlier attempt here and does not invoice anybody twice.
+    Result have = SQL(ctx, QStringLiteral("SELECT sub_id FROM invoiceheaders WHERE "
+                                          "cities_for_invoices_id = ") +
+                               sqlInt(t.batchId) +
+                               QStringLiteral(" AND tipus = 'SZAMLA' AND sub_id IN (") +
+                               idText(given) + QLatin1Char(')'));
+    if (!tx.ok()) return false;
+    QSet<qint64> invoiced;
+    for (int i = 1; i <= have.rowCount(); ++i)
+        invoiced.insert(have.row(i).value(1).integer());
+    QList<InvoiceParty> group;
+    group.reserve(given.size());
+    for (const InvoiceParty &p : given)
+        if (!invoiced.contains(p.subId)) group << p;
+    if (group.isEmpty()) return true;
     QList<qint64> ids;
     ids.reserve(group.size());
     for (const InvoiceParty &p : group)
@@ -371,6 +391,12 @@ BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, cons
     }
 
     bool lost = false;
+    UnitOptions closing;
+    closing.wasWritten = [&] {
+        Result r = SQL(ctx, QStringLiteral("SELECT status FROM cities_for_invoices WHERE id = ") +
+                                batch + QStringLiteral(" AND run_owner IS NULL"));
+        return r.rowCount() == 1 && r.row(1).integer(QStringLiteral("status")) == 1;
+    };
     const UnitOutcome closed = runUnit(ctx, [&](Transaction &tx) {
         lost = false;
         if (!holdsBatch(ctx, batchId, owner)) {
@@ -386,7 +412,7 @@ BatchOutcome runTownBatch(Context &ctx, qint64 batchId, const RunParams &p, cons
                 errorCountExpr(batch, g.failures) +
                 QStringLiteral(", run_owner = NULL, run_heartbeat = NULL WHERE id = ") + batch);
         return tx.ok();
-    });
+    }, closing);
     if (!closed.ok) {
         if (!lost) releaseBatch(ctx, batchId, owner);
         out.status = lost ? BatchStatus::Busy : BatchStatus::Failed;

@@ -1,9 +1,12 @@
 #include "billing/desk_invoice.h"
 
+#include "billing/amounts.h"
 #include "billing/invoice_totals.h"
 #include "billing/invoice_write.h"
 #include "billing/save_failure.h"
 #include "core/counters.h"
+#include "core/sql.h"
+#include "core/sql_literal.h"
 #include "core/transaction.h"
 
 namespace ktv::billing {
@@ -50,6 +53,19 @@ DeskSaveResult SZLAMENT(Context &ctx, const DeskInvoice &inv, const QDate &today
     h.createUser = ctx.st.AUSER.name;
     const qint64 subId = inv.subId.trimmed().toLongLong();
     qint64 number = 0;
+    UnitOptions uo;
+    // After a COMMIT that lost its connection: the invoice is there when its number carries
+    // this subscriber's finished header by this user with this total.
+    uo.wasWritten = [&] {
+        if (!number)
+            return false;
+        Result r = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoiceheaders WHERE jel = 'S' "
+                                           "AND bizszam = %1 AND sub_id = %2 AND finished = 1 "
+                                           "AND create_user = %3 AND brutto = %4")
+                                .arg(sqlInt(number), sqlInt(subId), sqlStr(h.createUser),
+                                     scaledText(totals.gross, kMoneyScale)));
+        return r.row(1).value(1).integer() > 0;
+    };
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
         number = 0;
         const std::optional<InvoiceParty> party = invoiceParty(ctx, subId);
@@ -61,7 +77,7 @@ DeskSaveResult SZLAMENT(Context &ctx, const DeskInvoice &inv, const QDate &today
         }
         number = writeInvoice(ctx, h, *party, inv.lines);
         return number != 0;
-    });
+    }, uo);
     if (!done.ok) {
         out.status = DeskSaveStatus::Failed;
         out.message = saveFailureText(done, QStringLiteral("A számla"));

@@ -48,7 +48,17 @@ ToggleResult SZLASTORNO(Context &ctx, const QString &biz, const QDate &today)
         return out;
     }
     const QString lit = sqlStr(number);
+    UnitOptions uo;
+    // After a COMMIT that lost its connection: done when the invoice carries the new flag (a
+    // second toggle would undo the first).
+    uo.wasWritten = [&] {
+        Result r = SQL(ctx, QStringLiteral("SELECT storno FROM invoices WHERE jel = 'S' AND biz = ") +
+                                lit + QStringLiteral(" ORDER BY id LIMIT 1"));
+        return !out.newFlag.isEmpty() && r.rowCount() == 1 &&
+               r.row(1).str(QStringLiteral("storno")) == out.newFlag.trimmed();
+    };
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
+        out.newFlag.clear();
         Result cur = SQL(ctx, QStringLiteral("SELECT storno FROM invoices WHERE jel = 'S' AND "
                                              "biz = ") +
                                   lit + QStringLiteral(" ORDER BY id LIMIT 1 FOR UPDATE"));
@@ -62,7 +72,7 @@ ToggleResult SZLASTORNO(Context &ctx, const QString &biz, const QDate &today)
                                 "bizszam = %2")
                      .arg(sqlStr(out.newFlag), sqlInt(number.toLongLong())));
         return tx.ok();
-    });
+    }, uo);
     if (!done.ok) {
         ctx.dialogs().stop(saveFailureText(done, QStringLiteral("A számla javítás")),
                            QStringLiteral("Hiba"));

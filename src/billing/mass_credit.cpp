@@ -35,6 +35,18 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
     qsizetype passed = 0;
     for (const QString &piece : pieces) {
         QString number;
+        UnitOptions uo;
+        // After a COMMIT that lost its connection: the credit note is there when its number
+        // carries a credit-note header of this batch.
+        uo.wasWritten = [&] {
+            if (number.isEmpty() || number == QLatin1String("0"))
+                return number == QLatin1String("0");
+            Result r = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoiceheaders WHERE "
+                                               "tipus = 'JOVAIR' AND bizszam = %1 AND "
+                                               "cities_for_invoices_id = %2")
+                                    .arg(sqlInt(number.toLongLong()), batch));
+            return r.row(1).value(1).integer() > 0;
+        };
         const UnitOutcome u = runUnit(ctx, [&](Transaction &tx) {
             number = payments::JOVAIR(ctx, piece, today);
             if (number.isEmpty() || number == QLatin1String("0"))
@@ -61,7 +73,7 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
             SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET ") + set +
                          QStringLiteral(" WHERE id = ") + batch);
             return tx.ok();
-        });
+        }, uo);
         if (u.ok && !number.isEmpty() && number != QLatin1String("0")) {
             ++out.made;
             out.numbers << number;

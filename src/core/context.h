@@ -4,6 +4,7 @@
 #include "core/db_connection.h"
 #include "core/dialogs.h"
 #include "core/program_state.h"
+#include "core/server_nodes.h"
 
 #include <QString>
 #include <functional>
@@ -62,7 +63,16 @@ public:
     QString netphoneDb = QStringLiteral("netphone");
     QString ticketDbOverride; // when set, replaces the Database key of ktv.ini
 
+    // The main connection's settings; host and port are those of the node in use
+    // (CSERVER:CPORT).
     ConnectionSettings mainSettings() const;
+    // All nodes of the chosen server when its registry entry names several (a cluster), in
+    // the order given; the node in use is CSERVER:CPORT. When that node stops answering, the
+    // connection is opened again on the next node that does (core/sql.h). Empty or one node:
+    // a single server.
+    QList<ServerNode> serverNodes;
+    // The main connection's server is a node of a Galera cluster (wsrep_on), noted at connect.
+    bool onCluster = false;
 
     // GETPASSWDFORSUDO of the rights subsystem: asks the administrator's password again and
     // sets st.LSUDO. Until it is installed, administrators cannot confirm.

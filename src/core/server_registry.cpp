@@ -5,9 +5,11 @@
 #include "core/text_conv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <cstdio>
 
 namespace ktv {
 
@@ -17,7 +19,8 @@ static const QString kWriteFailed =
 QList<DbfField> serverTableFields()
 {
     return {{QStringLiteral("ServerId"), 'C', 5, 0},  {QStringLiteral("ServerNev"), 'C', 15, 0},
-            {QStringLiteral("Server"), 'C', 15, 0},   {QStringLiteral("Database"), 'C', 20, 0},
+            {QStringLiteral("Server"), 'C', kServerHostWidth, 0},
+            {QStringLiteral("Database"), 'C', 20, 0},
             {QStringLiteral("SQLUser"), 'C', 20, 0},  {QStringLiteral("SQLPassw"), 'C', 20, 0}};
 }
 
@@ -135,11 +138,57 @@ std::optional<ServerEntry> readServerEntry(Context &ctx, int id)
     return entryFromRecord(registryKey(ctx), t, id);
 }
 
+// Rewrites a table whose host field is narrower than the current layout with the current
+// layout: same records in the same order (so every ServerId stays valid), deleted marks kept.
+// Runs under the old file's lock; the new file replaces it in one rename.
+static bool widenServerTable(Context &ctx, DbfTable &old, int lockTries)
+{
+    const QString p = tablePath(ctx);
+    const QString tmp = p + QStringLiteral(".new");
+    if (!ZLOCK(ctx.dialogs(), old, QStringLiteral("F"), 0, lockTries))
+        return false;
+    const QList<DbfField> fields = serverTableFields();
+    bool ok = DbfTable::create(tmp, fields);
+    DbfTable wide;
+    ok = ok && wide.open(tmp);
+    const int n = old.recordCount();
+    for (int r = 1; ok && r <= n; ++r) {
+        ok = old.read(r) && wide.appendBlank() == r;
+        for (const DbfField &f : fields)
+            ok = ok && wide.write(r, f.name, old.value(f.name));
+        ok = ok && (!old.isDeleted() || wide.setDeleted(r, true));
+    }
+    wide.close();
+    // rename() replaces the old file in one step: a reader sees the old table or the new one.
+    ok = ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(p).constData()) == 0;
+    old.unlock();
+    if (!ok)
+        QFile::remove(tmp);
+    return ok;
+}
+
+// The host field's width in the table file as it is.
+static int hostFieldWidth(Context &ctx)
+{
+    DbfTable t;
+    if (!t.open(tablePath(ctx), DbfTable::Access::ReadOnly))
+        return kServerHostWidth;
+    const int at = t.fieldIndex(QStringLiteral("Server"));
+    return at < 0 ? kServerHostWidth : t.fields().at(at).length;
+}
+
 int saveServerEntry(Context &ctx, const ServerEntry &entry, int lockTries)
 {
     if (!ensureServerTable(ctx)) {
         ctx.dialogs().stop(QStringLiteral("A szerver tábla nem hozható létre: ") + tablePath(ctx));
         return 0;
+    }
+    if (CRYPT(registryKey(ctx), entry.host).size() > hostFieldWidth(ctx)) {
+        DbfTable narrow;
+        if (!narrow.open(tablePath(ctx)) || !widenServerTable(ctx, narrow, lockTries)) {
+            ctx.dialogs().stop(kWriteFailed);
+            return 0;
+        }
     }
     DbfTable t;
     if (!t.open(tablePath(ctx))) {
@@ -214,7 +263,13 @@ void splitHostPort(const QString &hostField, QString *host, int *port)
 
 bool connectToServer(Context &ctx, const ServerEntry &e)
 {
-    splitHostPort(e.host, &ctx.st.CSERVER, &ctx.st.CPORT);
+    ctx.serverNodes = parseServerNodes(e.host);
+    if (ctx.serverNodes.isEmpty()) {
+        splitHostPort(e.host, &ctx.st.CSERVER, &ctx.st.CPORT);
+    } else {
+        ctx.st.CSERVER = ctx.serverNodes.first().host;
+        ctx.st.CPORT = ctx.serverNodes.first().port;
+    }
     ctx.st.CDATABASE = e.database;
     ctx.st.CUSER = e.user;
     ctx.st.CPASSWORD = e.password;

@@ -15,14 +15,17 @@ namespace ktv {
 struct ServerEntry {
     int id = 0; // ServerId = record number
     QString name;
-    QString host; // "host" or "host:port"
+    QString host; // "host", "host:port", or a cluster's nodes "host:port,host:port,..."
     QString database;
     QString user;
     QString password;
 };
 
-// Field layout of the registry table.
+// Field layout of the registry table. The host field of a new table is wide enough for the
+// nodes of a cluster; a table made with the narrow 15-character field keeps it until an entry
+// needs more (saveServerEntry then widens it, keeping every record and its number).
 QList<DbfField> serverTableFields();
+inline constexpr int kServerHostWidth = 100;
 
 // The five-letter scrambling key: ktv.ini [Registry] Key (installations sharing registry
 // files share it); the default when unset or not five ASCII letters.
@@ -57,8 +60,9 @@ bool deleteServerEntry(Context &ctx, int id, int lockTries = 100);
 // Host and port of a registry host field ("host" or "host:port"; the port defaults to 3306).
 void splitHostPort(const QString &hostField, QString *host, int *port);
 
-// SZERVERINFO (core part): makes the entry the current server (CSERVER ... CPASSWORD, LDEV),
-// opens the main connection and selects the database. false when the connection failed (its
+// SZERVERINFO (core part): makes the entry the current server (CSERVER ... CPASSWORD, LDEV;
+// for a cluster entry its nodes, the first one in use), opens the main connection (on the
+// first node that answers) and selects the database. false when the connection failed (its
 // message was shown).
 bool connectToServer(Context &ctx, const ServerEntry &entry);
 

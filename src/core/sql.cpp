@@ -31,41 +31,127 @@ static void startSession(Context &ctx, Connection &c)
         setUserVariable(ctx, c);
 }
 
-// Opens a connection (and selects `database` when given) with its session settings. A failure
-// shows "Nem tudok kapcsolódni az SQL szerverhez: " + the client's error and gives null. The
-// main and the ticketing connection open the same way.
-static std::unique_ptr<Connection> connectTo(Context &ctx, const ConnectionSettings &settings,
-                                             const QString &database = {})
+// Opens a connection and selects `database` when given; null with the client's error text.
+static std::unique_ptr<Connection> openConnection(const ConnectionSettings &settings,
+                                                  const QString &database, QString *error)
 {
     auto conn = std::make_unique<Connection>();
     if (!conn->open(settings) || (!database.isEmpty() && !conn->selectDatabase(database))) {
-        const QString err = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
-        ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + err);
+        *error = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
+        return nullptr;
+    }
+    return conn;
+}
+
+// Opens a connection (and selects `database` when given) with its session settings. A failure
+// shows "Nem tudok kapcsolódni az SQL szerverhez: " + the client's error and gives null. The
+// main connection of a single server and the ticketing connection open the same way.
+static std::unique_ptr<Connection> connectTo(Context &ctx, const ConnectionSettings &settings,
+                                             const QString &database = {})
+{
+    QString error;
+    auto conn = openConnection(settings, database, &error);
+    if (!conn) {
+        ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + error);
         return nullptr;
     }
     startSession(ctx, *conn);
     return conn;
 }
 
+// A cluster node answers connections also while it is cut off from the others or still
+// catching up with them, but then refuses every statement (error 1047); such a node is passed
+// over. A server outside a cluster (wsrep_on OFF or unknown) is always usable.
+static bool nodeUsable(Connection &c, QString *error)
+{
+    Result on = c.query(QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_on'"));
+    if (!on.error() &&
+        (on.rowCount() == 0 || on.row(1).value(2).text().trimmed() != QLatin1String("ON")))
+        return true;
+    Result r = c.query(QStringLiteral("SHOW GLOBAL STATUS LIKE 'wsrep_ready'"));
+    if (r.error()) {
+        *error = r.errorText();
+        return false;
+    }
+    if (r.rowCount() == 0 || r.row(1).value(2).text().trimmed() == QLatin1String("ON"))
+        return true;
+    *error = QStringLiteral("a szerver nem kész a munkára (nincs szinkronban a fürttel)");
+    return false;
+}
+
+// The main connection: on the node in use and, when the chosen server names several nodes,
+// on the next ones in turn until one answers. Moving to another node is said once, when it
+// happens; a failure on every node shows the connect message with the node in use's error.
+static std::unique_ptr<Connection> connectMain(Context &ctx, const QString &database = {})
+{
+    const QList<ServerNode> &nodes = ctx.serverNodes;
+    if (nodes.size() < 2)
+        return connectTo(ctx, ctx.mainSettings(), database);
+    const ServerNode inUse{ctx.st.CSERVER, ctx.st.CPORT};
+    const int start = std::max(0, int(nodes.indexOf(inUse)));
+    QString firstError;
+    for (int k = 0; k < nodes.size(); ++k) {
+        const ServerNode &node = nodes.at((start + k) % nodes.size());
+        ConnectionSettings s = ctx.mainSettings();
+        s.host = node.host;
+        s.port = node.port;
+        QString error;
+        auto conn = openConnection(s, database, &error);
+        if (conn && !nodeUsable(*conn, &error))
+            conn.reset();
+        if (!conn) {
+            if (firstError.isEmpty())
+                firstError = error + QStringLiteral(" (") + nodeText(node) + QLatin1Char(')');
+            continue;
+        }
+        if (!(node == inUse)) {
+            ctx.st.CSERVER = node.host;
+            ctx.st.CPORT = node.port;
+            const QString text = QStringLiteral("A(z) ") + nodeText(inUse) +
+                                 QStringLiteral(" adatbázis szerver nem válaszol, a program a(z) ") +
+                                 nodeText(node) + QStringLiteral(" szerverrel dolgozik tovább.");
+            ERRORLOG(ctx, text);
+            ctx.dialogs().message(text, QStringLiteral("Adatbázis szerver"));
+        }
+        startSession(ctx, *conn);
+        return conn;
+    }
+    ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + firstError);
+    return nullptr;
+}
+
+// Notes whether the main connection's server is a cluster node (core/transaction.cpp repeats
+// a unit there on a few more errors).
+static void noteClusterNode(Context &ctx)
+{
+    Result r = ctx.OSERVER->query(QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_on'"));
+    ctx.onCluster = !r.error() && r.rowCount() == 1 &&
+                    r.row(1).value(2).text().trimmed() == QLatin1String("ON");
+}
+
 bool SQL_CONNECT(Context &ctx)
 {
     ctx.lastInsertId = 0;
-    ctx.OSERVER = connectTo(ctx, ctx.mainSettings());
+    ctx.OSERVER = connectMain(ctx);
     if (!ctx.OSERVER) {
         LOGOUT(ctx);
         return false;
     }
+    noteClusterNode(ctx);
     return true;
 }
 
-// The reconnect of SQL: opens the connection again with the database selected. A failure
-// shows the connect message and leaves the session to the retry question (no logout here,
-// which would forget the credentials the next try needs).
+// The reconnect of SQL: opens the connection again with the database selected (on another
+// node of a cluster when the one in use does not answer). A failure shows the connect message
+// and leaves the session to the retry question (no logout here, which would forget the
+// credentials the next try needs).
 static bool reconnectMain(Context &ctx)
 {
     SQL_LOGOUT(ctx);
     ctx.lastInsertId = 0;
-    ctx.OSERVER = connectTo(ctx, ctx.mainSettings(), ctx.st.CDATABASE.toLower());
+    ctx.OSERVER = connectMain(ctx, ctx.st.CDATABASE.toLower());
+    if (ctx.OSERVER)
+        noteClusterNode(ctx);
     return ctx.OSERVER != nullptr;
 }
 
@@ -96,6 +182,13 @@ void SQL_DATABASE_CONNECT(Context &ctx)
 }
 
 void SQL_LOGOUT(Context &ctx) { ctx.OSERVER.reset(); }
+
+bool renewMainConnection(Context &ctx)
+{
+    if (ctx.activeTransaction || ctx.st.AUSER.isEmpty())
+        return false;
+    return reconnectMain(ctx);
+}
 
 // A password, hash or server password as a quoted literal of a statement.
 static const QRegularExpression &secretLiteral()
@@ -158,6 +251,7 @@ QString redactErrorText(const QString &errorText, const QString &statement)
 bool isConnectionError(unsigned code)
 {
     switch (code) {
+    case 1047: // a cluster node cut off from the others refuses every statement
     case 1053: // server shutdown in progress
     case 1927: // connection was killed
     case 2002: // can't connect through socket
@@ -223,6 +317,14 @@ struct RepairScope {
 Result SQL(Context &ctx, const QString &statement)
 {
     ctx.st.LSQLERROR = false;
+    if (Transaction *tx = ctx.activeTransaction; tx && !tx->ok()) {
+        // A failed unit sends nothing more: after a deadlock or a cluster conflict the server
+        // has rolled it back already, and a statement sent now would run on its own, outside
+        // the unit.
+        ctx.st.LSQLERROR = true;
+        ctx.lastErrorText = tx->errorText();
+        return Result::failure(tx->errorCode(), tx->errorText());
+    }
     const QString text = toDatabaseText(statement);
     if (ctx.st.LGLOBALSQLDEBUG)
         SQLLOG(ctx, redactStatement(text), {}, QStringLiteral("Force"));

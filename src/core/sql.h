@@ -13,6 +13,9 @@ namespace ktv {
 bool SQL_CONNECT(Context &ctx);
 void SQL_DATABASE_CONNECT(Context &ctx);
 void SQL_LOGOUT(Context &ctx);
+// Closes the main connection and opens a new one to the server (node) in use, with the same
+// database and session settings. Never inside a unit of work.
+bool renewMainConnection(Context &ctx);
 // Sends one statement on the main connection. Sets ctx.st.LSQLERROR (and ctx.lastErrorText
 // when it failed). A lost connection is
 // mended (with the retry question when it cannot be opened at once) and a read is sent

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 
 namespace ktv {
 
@@ -117,6 +118,56 @@ bool isRetryableTransactionError(unsigned code)
     return code == 1213 /* deadlock, Galera conflict */ || code == 1205 /* lock wait */;
 }
 
+bool isClusterTransientError(unsigned code, const QString &text)
+{
+    // The server reports the trigger's parse error (1064 syntax, 1065 empty query, ...) under
+    // the trigger's name rather than its own code 1710/1711.
+    return code == 1710 || code == 1711 ||
+           text.contains(QLatin1String("has an error in its body"));
+}
+
+namespace {
+
+// Reads on a cluster node see what the other nodes committed only once the node has applied
+// it. The look after a lost COMMIT (often on another node, after a fail-over) waits for that:
+// a node that has not applied the unit yet would answer "not written", and the unit would be
+// written twice. A server outside a cluster ignores the setting.
+class CausalReads {
+public:
+    explicit CausalReads(Context &ctx) : ctx_(ctx)
+    {
+        // The connection went with the COMMIT: this opens it again (on the next node).
+        SQL(ctx_, QStringLiteral("SELECT 1"));
+        if (!ctx_.OSERVER || !ctx_.OSERVER->isOpen())
+            return;
+        Result was = ctx_.OSERVER->query(QStringLiteral("SELECT @@SESSION.wsrep_sync_wait"));
+        if (was.error() || was.rowCount() != 1)
+            return;
+        previous_ = was.row(1).value(1).integer();
+        on_ = !ctx_.OSERVER->query(QStringLiteral("SET SESSION wsrep_sync_wait = 1")).error();
+    }
+    ~CausalReads()
+    {
+        if (on_ && ctx_.OSERVER && ctx_.OSERVER->isOpen())
+            ctx_.OSERVER->query(QStringLiteral("SET SESSION wsrep_sync_wait = ") +
+                                QString::number(previous_));
+    }
+    CausalReads(const CausalReads &) = delete;
+    CausalReads &operator=(const CausalReads &) = delete;
+
+private:
+    Context &ctx_;
+    bool on_ = false;
+    qint64 previous_ = 0;
+};
+
+} // namespace
+
+int retryPauseCeiling(int attempt)
+{
+    return std::min(1000, 10 << std::clamp(attempt - 1, 0, 7));
+}
+
 UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body,
                     const UnitOptions &options)
 {
@@ -145,12 +196,18 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
         if (nested || abandoned) // a nested unit: the outer unit decides about repeating
             return out;
         if (isConnectionError(out.errorCode)) {
+            if (!options.againAfterLostConnection)
+                return out;
             // Before COMMIT the server rolled the unit back, so running it again is safe. After
             // a COMMIT that lost its connection, only a look at the data can tell.
             if (commitTried) {
                 if (!options.wasWritten)
                     return out;
-                const bool written = options.wasWritten();
+                bool written = false;
+                {
+                    CausalReads causal(ctx);
+                    written = options.wasWritten();
+                }
                 if (ctx.st.LSQLERROR)
                     return out;
                 if (written) {
@@ -162,11 +219,19 @@ UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body
                 return out;
             continue; // the next BEGIN reconnects through the ordinary path
         }
-        if (!isRetryableTransactionError(out.errorCode))
+        const bool clusterGlitch =
+            ctx.onCluster && isClusterTransientError(out.errorCode, out.errorText);
+        if (!isRetryableTransactionError(out.errorCode) && !clusterGlitch)
             return out;
-        // Growing random pause: colliding writers (two offices on one counter) spread out.
-        const int ceiling = std::min(200, 5 * attempt * attempt);
-        QThread::msleep(QRandomGenerator::global()->bounded(ceiling + 1));
+        // A node that read a table's triggers while a conflicting commit of another node
+        // aborted the reading connection keeps that copy of the table, its triggers marked
+        // unreadable, in one of its table caches, and hands it out again to the connections
+        // served by that cache. A new connection is served by another cache most of the time.
+        if (clusterGlitch && !renewMainConnection(ctx))
+            return out;
+        // Growing random pause: colliding writers (two offices on one counter, a cluster's
+        // conflicting commits) spread out instead of meeting again at once.
+        QThread::msleep(QRandomGenerator::global()->bounded(retryPauseCeiling(attempt) + 1));
     }
     return out;
 }

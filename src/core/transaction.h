@@ -65,11 +65,24 @@ private:
 // time-out (on a Galera cluster a certification conflict arrives as a deadlock).
 bool isRetryableTransactionError(unsigned code);
 
+// Errors that a node of a Galera cluster (seen with MariaDB 10.11) gives now and then under
+// conflicting writes from several nodes although nothing is wrong with the unit or the schema:
+// a table's triggers reported as unreadable ("Trigger ... has an error in its body", under
+// 1710/1711 or the parse error's own code) on the connections handed the node's cached copy of
+// the table. On a cluster the unit is repeated on a new connection to the same node; on a
+// single server such an error means a broken trigger and fails at once.
+bool isClusterTransientError(unsigned code, const QString &text);
+
 struct UnitOptions {
-    int maxAttempts = 20;
+    // On a cluster two offices writing at once (numbers from one counter) make the later
+    // commit fail with a conflict now and then; a unit is repeated up to this many times.
+    int maxAttempts = 30;
     // After a COMMIT whose connection was lost the unit may or may not have been written.
     // When set, this is asked (on a fresh connection) whether it was; true counts as done.
     std::function<bool()> wasWritten;
+    // false: a unit that lost its connection is not run again on the new one (the caller
+    // reports the failure and lets the user decide); deadlocks and conflicts still repeat it.
+    bool againAfterLostConnection = true;
 };
 
 struct UnitOutcome {
@@ -79,10 +92,16 @@ struct UnitOutcome {
     QString errorText;
 };
 
+// The longest random pause, in milliseconds, before attempt `attempt` + 1 of a unit: 10 ms
+// after the first failure, doubling to at most 1 s.
+int retryPauseCeiling(int attempt);
+
 // Runs body inside a Transaction and commits it. body returns false to abandon the unit (it
 // is rolled back and not repeated). A unit that fails with a deadlock or lock-wait time-out is
 // rolled back and run again after a growing random pause, up to maxAttempts times; the body
 // must therefore read what it needs inside the unit and keep no state from a failed attempt.
+// After a COMMIT that lost its connection, wasWritten is asked on the connection opened anew
+// (another node of a cluster, with reads that wait until it has applied every commit).
 UnitOutcome runUnit(Context &ctx, const std::function<bool(Transaction &)> &body,
                     const UnitOptions &options = {});
 

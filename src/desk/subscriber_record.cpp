@@ -217,22 +217,29 @@ ColumnValues subscriberColumns(const SubscriberForm &f, bool isNew)
 }
 
 // The row itself, in a unit of work: a lost connection fails the save instead of a silent
-// reconnect, and a failure leaves the stored subscriber as it was. The new id ("" on failure).
+// reconnect and a new try behind the clerk's back, and a failure leaves the stored subscriber
+// as it was; a deadlock or a cluster's conflicting commit repeats it. The new id ("" on
+// failure).
 static QString writeSubscriber(Context &ctx, const SubscriberForm &f, bool isNew)
 {
     const ColumnValues cols = subscriberColumns(f, isNew);
-    Transaction tx(ctx);
-    QString id = f.id.trimmed();
-    if (isNew) {
-        const qint64 newId = SQLINSERT(
-            ctx, SQLBE_STATEMENT(QStringLiteral("INS"), QStringLiteral("subs"), cols, {}));
-        id = newId ? QString::number(newId) : QString();
-    } else {
-        SQLBE(ctx, QStringLiteral("MOD"), QStringLiteral("subs"), cols,
-              QStringLiteral("id= ") + sqlInt(f.id.toLongLong()));
-    }
-    if (!tx.commit()) {
-        reportFailure(ctx, QStringLiteral("Az előfizető mentése nem sikerült: ") + tx.errorText());
+    QString id;
+    UnitOptions once;
+    once.againAfterLostConnection = false;
+    const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
+        id = f.id.trimmed();
+        if (isNew) {
+            const qint64 newId = SQLINSERT(
+                ctx, SQLBE_STATEMENT(QStringLiteral("INS"), QStringLiteral("subs"), cols, {}));
+            id = newId ? QString::number(newId) : QString();
+        } else {
+            SQLBE(ctx, QStringLiteral("MOD"), QStringLiteral("subs"), cols,
+                  QStringLiteral("id= ") + sqlInt(f.id.toLongLong()));
+        }
+        return tx.ok();
+    }, once);
+    if (!done.ok) {
+        reportFailure(ctx, QStringLiteral("Az előfizető mentése nem sikerült: ") + done.errorText);
         return {};
     }
     return id;

@@ -51,20 +51,25 @@ QList<BundleLine> bundleCandidates(Context &ctx, const QString &filter)
 bool saveBundle(Context &ctx, const QString &productId, const QList<BundleLine> &lines)
 {
     const QString id = sqlStr(productId.trimmed());
-    // The old composition goes only together with the new one being written.
-    Transaction tx(ctx);
-    SQL(ctx, QStringLiteral("DELETE From akcios WHERE akcios.focikk=") + id);
-    if (tx.ok() && !lines.isEmpty()) {
-        QStringList rows;
-        for (const BundleLine &l : lines)
-            rows << QStringLiteral("(") + id + QLatin1Char(',') + sqlStr(l.id.trimmed()) +
-                        QLatin1Char(',') + sqlNum(l.akcios) + QLatin1Char(',') + sqlNum(l.duo) +
-                        QLatin1Char(',') + sqlNum(l.trio) + QStringLiteral(")");
-        SQL(ctx, QStringLiteral("INSERT INTO akcios (focikk, cikk, akcios_kedv, duo_kedv, "
-                                "trio_kedv) VALUES ") +
-                     rows.join(QLatin1Char(',')));
-    }
-    return tx.commit();
+    // The old composition goes only together with the new one being written. Run again after
+    // a conflict or a lost COMMIT, the unit writes the same rows.
+    UnitOptions uo;
+    uo.wasWritten = [] { return false; };
+    return runUnit(ctx, [&](Transaction &tx) {
+        SQL(ctx, QStringLiteral("DELETE From akcios WHERE akcios.focikk=") + id);
+        if (tx.ok() && !lines.isEmpty()) {
+            QStringList rows;
+            for (const BundleLine &l : lines)
+                rows << QStringLiteral("(") + id + QLatin1Char(',') + sqlStr(l.id.trimmed()) +
+                            QLatin1Char(',') + sqlNum(l.akcios) + QLatin1Char(',') +
+                            sqlNum(l.duo) + QLatin1Char(',') + sqlNum(l.trio) +
+                            QStringLiteral(")");
+            SQL(ctx, QStringLiteral("INSERT INTO akcios (focikk, cikk, akcios_kedv, duo_kedv, "
+                                    "trio_kedv) VALUES ") +
+                         rows.join(QLatin1Char(',')));
+        }
+        return tx.ok();
+    }, uo).ok;
 }
 
 print::PageJob bundlePrintJob(const QString &productName, const QList<BundleLine> &lines,

@@ -273,7 +273,19 @@ FileImport IMPORTCSVTOTABLE(Context &ctx, const BankFile &file, const ImportOpti
                        QStringLiteral(" (") + file.channel + QLatin1Char(')'));
     ensureImportRow(ctx);
     FileImporter importer(ctx, file, *ch, options, out.archiveName);
-    const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) { return importer.run(tx, out); });
+    UnitOptions uo;
+    // After a COMMIT that lost its connection: the file is in when rows carry its archive name
+    // (chosen before the unit). A file that stored no row is simply read again: it stores
+    // nothing the second time either.
+    uo.wasWritten = [&] {
+        if (out.inserted == 0)
+            return false;
+        Result r = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM bank_deposits WHERE filename = ") +
+                                sqlStr(out.archiveName));
+        return r.row(1).value(1).integer() > 0;
+    };
+    const UnitOutcome done =
+        runUnit(ctx, [&](Transaction &tx) { return importer.run(tx, out); }, uo);
     ctx.dialogs().wait(QString());
     if (!done.ok) {
         out.status = ImportStatus::Failed;

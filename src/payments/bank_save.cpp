@@ -125,6 +125,7 @@ public:
     bool run(Transaction &tx, const QList<Work> &block, SaveResult &counts, QStringList &log) {
         counts = SaveResult{};
         log.clear();
+        firstPayment_ = {};
         QStringList ids;
         for (const Work &w : block)
             ids << sqlInt(w.row->id.toLongLong());
@@ -278,6 +279,17 @@ public:
         return tx.ok();
     }
 
+    // After a COMMIT that lost its connection: a block that took receipt numbers is written
+    // when its first number carries its payment. A block without new payments only sets
+    // statuses; run again, it finds them set and changes nothing.
+    bool lastAttemptWritten() {
+        if (firstPayment_.biz.isEmpty()) return false;
+        Result r = SQL(ctx_, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE jel = 'B' AND "
+                                            "biz = %1 AND sub_id = %2")
+                                 .arg(sqlStr(firstPayment_.biz), sqlInt(firstPayment_.subId)));
+        return r.row(1).value(1).integer() > 0;
+    }
+
 private:
     // Receipt numbers for the new payments in list order, taken in one statement, the
     // payments inserted in one statement and their ids read back by receipt number.
@@ -307,6 +319,7 @@ private:
                         .arg(sqlInt(w.subId), sqlStr(biz), sqlDate(w.date), money(w.paid),
                              sqlStr(name), sqlStr(tipus));
             found[which.at(k)].biz = biz;
+            if (k == 0) firstPayment_ = {w.subId, biz};
         }
         insertLedgerRows(ctx_, QStringLiteral("INSERT INTO invoices (sub_id, biz, datum, db, ft, "
                                               "megj, jel, tipus, storno) VALUES ") +
@@ -335,6 +348,10 @@ private:
 
     Context &ctx_;
     QString user_;
+    struct {
+        qint64 subId = 0;
+        QString biz;
+    } firstPayment_; // the last attempt's first new payment
 };
 
 } // namespace
@@ -354,8 +371,10 @@ SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOption
         const QList<Work> block = work.mid(at, step);
         SaveResult counts;
         QStringList log;
+        UnitOptions uo;
+        uo.wasWritten = [&] { return writer.lastAttemptWritten(); };
         const UnitOutcome done =
-            runUnit(ctx, [&](Transaction &tx) { return writer.run(tx, block, counts, log); });
+            runUnit(ctx, [&](Transaction &tx) { return writer.run(tx, block, counts, log); }, uo);
         if (!done.ok) {
             total.ok = false;
             total.error = billing::saveFailureText(done, QStringLiteral("A befizetések"));

@@ -8,14 +8,24 @@
 #include "core/transaction.h"
 
 #include <QHash>
+#include <QMutex>
 
 namespace ktv::payments {
 
 namespace {
 
-// The table's columns in their order, without the key: new columns are copied too.
+// The table's columns in their order, without the key: new columns are copied too. Read once
+// per database and table; a failed read is not kept.
 QStringList columnsOf(Context &ctx, const QString &table)
 {
+    static QMutex mutex;
+    static QHash<QString, QStringList> known;
+    const QString key = ctx.st.CDATABASE.toLower() + QLatin1Char('.') + table;
+    {
+        QMutexLocker lock(&mutex);
+        if (known.contains(key))
+            return known.value(key);
+    }
     Result r = SQL(ctx, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
                                        "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") +
                             sqlStr(table) + QStringLiteral(" ORDER BY ORDINAL_POSITION"));
@@ -24,6 +34,10 @@ QStringList columnsOf(Context &ctx, const QString &table)
         const QString c = r.row(i).value(1).toString();
         if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
             out << c;
+    }
+    if (!r.error() && !out.isEmpty()) {
+        QMutexLocker lock(&mutex);
+        known.insert(key, out);
     }
     return out;
 }
@@ -48,6 +62,29 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
     const QString lit = sqlStr(biz);
     const QString remark = sqlStr(biz + QStringLiteral(" sz. számla jóváírása"));
     QString result;
+    // The column lists are read before the unit: the unit holds the invoice counter from its
+    // first write, and a dictionary read there would hold it longer (on a cluster, a unit that
+    // another node's commit aborts while it reads the dictionary can leave that node's table
+    // cache unusable).
+    const QStringList lineColumns = columnsOf(ctx, QStringLiteral("invoices"));
+    const QStringList headerColumns = columnsOf(ctx, QStringLiteral("invoiceheaders"));
+    if (lineColumns.isEmpty() || headerColumns.isEmpty()) {
+        if (outcome)
+            *outcome = {false, 0, 0, ctx.lastErrorText};
+        ctx.st.LSQLERROR = true;
+        return QString();
+    }
+    UnitOptions uo;
+    // After a COMMIT that lost its connection: the credit note is there when its number
+    // carries a credit-note header.
+    uo.wasWritten = [&] {
+        if (result.isEmpty() || result == QLatin1String("0"))
+            return result == QLatin1String("0"); // nothing was to be written
+        Result r = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoiceheaders WHERE jel = 'S' "
+                                           "AND tipus = 'JOVAIR' AND bizszam = ") +
+                                sqlInt(result.toLongLong()));
+        return r.row(1).value(1).integer() > 0;
+    };
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
         result.clear();
         Result lines = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE jel = 'S' AND "
@@ -61,10 +98,6 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
         }
         const qint64 number = nextCounterValue(ctx, QStringLiteral("SzamlaSzam"));
         if (!number)
-            return false;
-        const QStringList lineColumns = columnsOf(ctx, QStringLiteral("invoices"));
-        const QStringList headerColumns = columnsOf(ctx, QStringLiteral("invoiceheaders"));
-        if (!tx.ok())
             return false;
         const QString num = QString::number(number);
         SQL(ctx, copyStatement(QStringLiteral("invoices"), lineColumns,
@@ -86,7 +119,7 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
                                QStringLiteral("jel = 'S' AND bizszam = ") + lit));
         result = num;
         return tx.ok();
-    });
+    }, uo);
     if (outcome)
         *outcome = done;
     if (!done.ok) {

@@ -139,7 +139,20 @@ PaymentSaveResult BEFIZMENT(Context &ctx, const QString &subId, const PaymentFor
     const QString amount = sqlInt(f.amount);
     const QString sub = sqlInt(subId.trimmed().toLongLong());
     QString biz;
+    UnitOptions uo;
+    // After a COMMIT that lost its connection: the receipt (new or corrected) is there when its
+    // number carries this subscriber's payment with this date, amount and type.
+    uo.wasWritten = [&] {
+        if (biz.isEmpty())
+            return false;
+        Result r = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE jel = 'B' AND "
+                                           "biz = %1 AND sub_id = %2 AND datum = %3 AND ft = %4 "
+                                           "AND tipus = %5")
+                                .arg(sqlStr(biz), sub, sqlDate(f.date), amount, sqlStr(type)));
+        return r.row(1).value(1).integer() > 0;
+    };
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
+        biz.clear();
         if (f.biz.isEmpty()) {
             biz = BIZSZAM(ctx);
             if (biz.isEmpty())
@@ -171,7 +184,7 @@ PaymentSaveResult BEFIZMENT(Context &ctx, const QString &subId, const PaymentFor
             }
         }
         return tx.ok();
-    });
+    }, uo);
     if (!done.ok) {
         ctx.dialogs().stop(billing::saveFailureText(done, QStringLiteral("A befizetés")),
                            QStringLiteral("Hiba"));

@@ -47,7 +47,17 @@ billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz, const QDate &t
     QStringList states;
     for (const QString &s : toggleableDepositStates())
         states << sqlStr(s);
+    UnitOptions uo;
+    // After a COMMIT that lost its connection: done when the receipt carries the new flag (a
+    // second toggle would undo the first).
+    uo.wasWritten = [&] {
+        Result r = SQL(ctx, QStringLiteral("SELECT storno FROM invoices WHERE jel = 'B' AND biz = ") +
+                                lit + QStringLiteral(" ORDER BY id LIMIT 1"));
+        return !out.newFlag.isEmpty() && r.rowCount() == 1 &&
+               r.row(1).str(QStringLiteral("storno")) == out.newFlag.trimmed();
+    };
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
+        out.newFlag.clear();
         Result row = SQL(ctx, QStringLiteral("SELECT id, storno, megj FROM invoices WHERE jel = "
                                              "'B' AND biz = ") +
                                   lit + QStringLiteral(" ORDER BY id LIMIT 1 FOR UPDATE"));
@@ -90,7 +100,7 @@ billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz, const QDate &t
                          .arg(sqlStr(d.str(QStringLiteral("bank"))), lit));
         }
         return tx.ok();
-    });
+    }, uo);
     if (!done.ok) {
         ctx.dialogs().stop(billing::saveFailureText(done, QStringLiteral("A bizonylat javítás")),
                            QStringLiteral("Hiba"));

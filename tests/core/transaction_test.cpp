@@ -1,3 +1,4 @@
+#include "core/scripted_dialogs.h"
 #include "core/session.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
@@ -5,6 +6,7 @@
 #include "support/test_db.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -249,4 +251,55 @@ TEST(Transaction, EscapingHoldsWhateverTheServersGlobalSqlMode)
     r = SQL(ctx, QStringLiteral("SELECT 1; DELETE FROM doc"));
     EXPECT_TRUE(r.error());
     EXPECT_EQ(count(ctx, QStringLiteral("doc")), 2);
+}
+
+// A deadlock (on a cluster: a conflict with another node's commit) makes the server roll the
+// whole unit back at once. A careless body that goes on sending statements must not have them
+// run on their own, outside the unit: the failed unit sends nothing more.
+TEST(Transaction, NothingIsSentAfterTheServerRolledTheUnitBack)
+{
+    TestEnv env(QStringLiteral("txdead"));
+    createTables(env);
+    std::atomic<int> holding{0};
+    UnitOutcome outcome[2];
+    auto worker = [&](int me) {
+        ktv::ScriptedDialogs dialogs;
+        Context ctx(dialogs, env.dir.path());
+        const ConnectionSettings s = ktv::test::serverSettings();
+        ctx.st.CSERVER = s.host;
+        ctx.st.CPORT = s.port;
+        ctx.st.CUSER = s.user;
+        ctx.st.CPASSWORD = s.password;
+        ctx.st.CDATABASE = env.db.name();
+        ctx.st.AUSER = User{me + 1, QStringLiteral("w%1").arg(me), {}, {}, {}, 0, true};
+        if (!SQL_CONNECT(ctx))
+            return;
+        SQL_DATABASE_CONNECT(ctx);
+        UnitOptions once;
+        once.maxAttempts = 1;
+        outcome[me] = runUnit(
+            ctx,
+            [&](Transaction &) {
+                // Each takes its own counter row, then wants the other's: one of them is the
+                // deadlock's victim.
+                SQL(ctx, QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = %1").arg(me + 1));
+                ++holding;
+                while (holding < 2)
+                    std::this_thread::yield();
+                SQL(ctx, QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = %1").arg(2 - me));
+                SQL(ctx, QStringLiteral("INSERT INTO doc (note) VALUES ('w%1')").arg(me));
+                return true;
+            },
+            once);
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    ASSERT_NE(outcome[0].ok, outcome[1].ok);
+    const int winner = outcome[0].ok ? 0 : 1;
+    EXPECT_EQ(outcome[1 - winner].errorCode, 1213u);
+    Context &ctx = *env.ctx;
+    EXPECT_EQ(SQL(ctx, QStringLiteral("SELECT GROUP_CONCAT(note) FROM doc")).row(1).value(1).toString(),
+              QStringLiteral("w%1").arg(winner));
+    EXPECT_EQ(SQL(ctx, QStringLiteral("SELECT SUM(n) FROM counter")).row(1).value(1).integer(), 2);
 }

@@ -44,7 +44,8 @@ TEST(ServerRegistry, EmptyTableIsAValidDbaseFile)
     ASSERT_EQ(b.size(), headerLen + 1);
     EXPECT_EQ(quint8(b[0]), 0x03);
     EXPECT_EQ(quint8(b[8]) | quint8(b[9]) << 8, headerLen);
-    EXPECT_EQ(quint8(b[10]) | quint8(b[11]) << 8, 1 + 5 + 15 + 15 + 20 + 20 + 20);
+    // The host field is wide enough for the nodes of a cluster.
+    EXPECT_EQ(quint8(b[10]) | quint8(b[11]) << 8, 1 + 5 + 15 + kServerHostWidth + 20 + 20 + 20);
     EXPECT_EQ(b.mid(32, 8), QByteArray("ServerId"));
     EXPECT_EQ(b[32 + 11], 'C');
     EXPECT_EQ(quint8(b[32 + 16]), 5);
@@ -126,7 +127,7 @@ TEST(ServerRegistry, DeletedEntryKeepsTheOtherIds)
         saveServerEntry(r.ctx, entry(QString::fromLatin1(n)));
     EXPECT_TRUE(deleteServerEntry(r.ctx, 2));
     const QByteArray b = r.bytes();
-    const int headerLen = 32 + 32 * 6 + 1, recLen = 96;
+    const int headerLen = 32 + 32 * 6 + 1, recLen = 1 + 5 + 15 + kServerHostWidth + 20 + 20 + 20;
     EXPECT_EQ(b[headerLen + recLen], '*'); // still in the file, only marked
     QList<ServerEntry> list = SZERVERLISTAFRISSIT(r.ctx);
     ASSERT_EQ(list.size(), 2);

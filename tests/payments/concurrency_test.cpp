@@ -2,181 +2,23 @@
 // seconds: every number is taken once, neither sequence has a gap (failed documents give
 // their numbers back), what each workstation was told is what the database holds, and the
 // balances add up.
-#include "billing/desk_invoice.h"
-#include "billing/invoice_totals.h"
-#include "core/scripted_dialogs.h"
-#include "core/sql.h"
-#include "payments/balance.h"
-#include "payments/credit_note.h"
-#include "payments/desk_payment.h"
-#include "support/ledger_fixture.h"
+#include "support/desk_load.h"
 
-#include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <QSet>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
 
 using namespace ktv;
+using namespace ktv::test;
 
-namespace {
-
-struct Workstation {
-    QSet<qint64> invoices;  // numbers of invoices and credit notes it was told were written
-    QSet<QString> receipts; // receipt numbers it was told were written
-    QMap<qint64, qint64> ledger; // expected movement per subscriber, fillér (paid - invoiced)
-    int failedOnPurpose = 0;
-    QStringList errors;
-};
-
-void work(const QString &database, int seed, int millis, Workstation &out)
-{
-    ScriptedDialogs dialogs;
-    QTemporaryDir dir;
-    Context ctx(dialogs, dir.path());
-    const ConnectionSettings s = ktv::test::serverSettings();
-    ctx.st.CSERVER = s.host;
-    ctx.st.CPORT = s.port;
-    ctx.st.CUSER = s.user;
-    ctx.st.CPASSWORD = s.password;
-    ctx.st.CDATABASE = database;
-    ctx.st.AUSER = User{seed, QStringLiteral("pult%1").arg(seed), {}, {}, {}, 0, true};
-    if (!SQL_CONNECT(ctx)) {
-        out.errors << "no connection";
-        return;
-    }
-    SQL_DATABASE_CONNECT(ctx);
-    const QDate today = SQL(ctx, "SELECT CURDATE()").row(1).value(1).date();
-    QRandomGenerator rnd(seed);
-    QList<std::pair<qint64, std::pair<qint64, qint64>>> mine; // number -> (sub, gross)
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < millis) {
-        const qint64 sub = QList<qint64>{1, 2, 4}.at(rnd.bounded(3));
-        const int what = rnd.bounded(10);
-        if (what < 4) {
-            billing::DeskInvoice d;
-            d.subId = QString::number(sub);
-            d.performance = d.issue = d.due = today;
-            billing::BillableLine l;
-            l.locationId = "10", l.productId = "100", l.name = "Alap TV", l.vatRate = 27;
-            l.quantity = 1000 * (1 + rnd.bounded(3));
-            l.price = 100 * (100 + rnd.bounded(5000)) + rnd.bounded(100);
-            const bool spoil = rnd.bounded(8) == 0;
-            if (spoil)
-                l.name = QString(300, 'x'); // cannot be stored: the whole invoice must vanish
-            d.lines = {l};
-            dialogs.queueAnswer(true);
-            const billing::DeskSaveResult r = billing::SZLAMENT(ctx, d, today);
-            if (spoil) {
-                if (r.status != billing::DeskSaveStatus::Failed)
-                    out.errors << "a spoilt invoice was saved";
-                ++out.failedOnPurpose;
-                continue;
-            }
-            if (r.status != billing::DeskSaveStatus::Saved) {
-                out.errors << "invoice: " + r.message;
-                continue;
-            }
-            const qint64 gross = billing::invoiceTotals(d.lines).gross;
-            out.invoices.insert(r.number);
-            out.ledger[sub] -= gross;
-            mine.append({r.number, {sub, gross}});
-        } else if (what < 6 && !mine.isEmpty()) {
-            const auto credited = mine.at(rnd.bounded(int(mine.size())));
-            const QString n = payments::JOVAIR(ctx, QString::number(credited.first), today);
-            if (n.isEmpty() || n == "0") {
-                out.errors << "credit note failed";
-                continue;
-            }
-            out.invoices.insert(n.toLongLong());
-            out.ledger[credited.second.first] += credited.second.second;
-        } else {
-            payments::PaymentForm p;
-            p.date = today;
-            p.amount = 1 + rnd.bounded(20000);
-            const payments::PaymentSaveResult r =
-                payments::BEFIZMENT(ctx, QString::number(sub), p, today);
-            if (r.status != payments::PaymentSaveStatus::Saved) {
-                out.errors << "payment failed";
-                continue;
-            }
-            out.receipts.insert(r.biz);
-            out.ledger[sub] += p.amount * 100;
-        }
-    }
-}
-
-} // namespace
-
-TEST(Concurrency, FourWorkstationsKeepTheSequencesWhole)
-{
-    ktv::test::LedgerFixture f(QStringLiteral("concur"));
+TEST(Concurrency, FourWorkstationsKeepTheSequencesWhole) {
+    LedgerFixture f(QStringLiteral("concur"));
     constexpr int kStations = 4;
     std::vector<Workstation> stations(kStations);
     std::vector<std::thread> threads;
     for (int i = 0; i < kStations; ++i)
-        threads.emplace_back(work, f.env.db.name(), i + 1, 3000, std::ref(stations[i]));
+        threads.emplace_back(deskWork, serverSettings(), f.env.db.name(), i + 1, 3000,
+                             std::ref(stations[i]));
     for (std::thread &t : threads)
         t.join();
-
-    QSet<qint64> invoices;
-    QSet<QString> receipts;
-    QMap<qint64, qint64> ledger;
-    int spoilt = 0;
-    for (const Workstation &w : stations) {
-        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join("; ").toStdString();
-        EXPECT_TRUE((invoices & w.invoices).isEmpty()) << "an invoice number was given twice";
-        EXPECT_TRUE((receipts & w.receipts).isEmpty()) << "a receipt number was given twice";
-        invoices |= w.invoices;
-        receipts |= w.receipts;
-        for (auto it = w.ledger.cbegin(); it != w.ledger.cend(); ++it)
-            ledger[it.key()] += it.value();
-        spoilt += w.failedOnPurpose;
-    }
-    ASSERT_GT(invoices.size(), 10);
-    ASSERT_GT(receipts.size(), 10);
-    EXPECT_GT(spoilt, 0);
-
-    // Invoice numbers: exactly 1042 .. counter, each once, each with its header and lines.
-    const qint64 lastInvoice =
-        f.count("SELECT Ertek FROM rendszer WHERE Azonositonev='SzamlaSzam'");
-    EXPECT_EQ(lastInvoice, 1041 + invoices.size());
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoiceheaders"), invoices.size());
-    EXPECT_EQ(f.count("SELECT COUNT(DISTINCT bizszam) FROM invoiceheaders"), invoices.size());
-    EXPECT_EQ(f.count("SELECT MIN(bizszam) FROM invoiceheaders"), 1042);
-    EXPECT_EQ(f.count("SELECT MAX(bizszam) FROM invoiceheaders"), lastInvoice);
-    EXPECT_EQ(f.count("SELECT COUNT(DISTINCT biz) FROM invoices WHERE jel='S'"), invoices.size());
-    for (qint64 n = 1042; n <= lastInvoice; ++n)
-        EXPECT_TRUE(invoices.contains(n)) << n;
-    // Every header's totals are its lines' sum.
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoiceheaders h WHERE h.finished <> 1 OR h.brutto "
-                      "<> (SELECT SUM(db * ft) FROM invoices i WHERE i.jel='S' AND i.biz = "
-                      "h.bizszam)"),
-              0);
-
-    // Receipt numbers: exactly 501 .. counter.
-    const qint64 lastReceipt = f.count("SELECT Ertek FROM rendszer WHERE Azonositonev='BizSzam'");
-    EXPECT_EQ(lastReceipt, 500 + receipts.size());
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoices WHERE jel='B'"), receipts.size());
-    for (qint64 n = 501; n <= lastReceipt; ++n)
-        EXPECT_TRUE(receipts.contains(QString::number(n))) << n;
-
-    // Balances: the client's, the server function's and the workstations' own bookkeeping.
-    for (qint64 sub : {1, 2, 4}) {
-        const double opening = sub == 2 ? -5000 : 0;
-        const payments::Balance b = payments::EGYENLEG(f.ctx, QString::number(sub));
-        EXPECT_DOUBLE_EQ(b.balance, opening + double(ledger.value(sub)) / 100) << sub;
-        EXPECT_EQ(f.scalar(QString("SELECT F_Egyenleg(%1) = %2").arg(sub).arg(
-                      QString::number(opening + double(ledger.value(sub)) / 100, 'f', 2))),
-                  "1")
-            << sub;
-        EXPECT_EQ(f.count(QString("SELECT ft_status = F_ft_status(F_Egyenleg(id)) FROM subs "
-                                  "WHERE id = %1")
-                              .arg(sub)),
-                  1)
-            << sub;
-    }
+    expectWholeSequences(f, stations);
 }

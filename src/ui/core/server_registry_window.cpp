@@ -40,7 +40,9 @@ bool serverForm(Context &ctx, ServerEntry &e, QWidget *parent)
         return le;
     };
     QLineEdit *name = field("SzerverNev", QStringLiteral("Szerver neve:"), e.name, 15);
-    QLineEdit *host = field("SzerverIp", QStringLiteral("Szerver Ip címe:"), e.host, 15);
+    // A cluster's nodes fit too: "host:port,host:port,..." (the table is widened as needed).
+    QLineEdit *host =
+        field("SzerverIp", QStringLiteral("Szerver Ip címe:"), e.host, kServerHostWidth);
     QLineEdit *db = field("Adatbazis", QStringLiteral("Adatbázis neve:"), e.database, 20);
     QLineEdit *user = field("User", QStringLiteral("User:"), e.user, 20);
     QLineEdit *pw = field("Jelszava", QStringLiteral("Jelszava"), e.password, 20, true);
