@@ -265,11 +265,6 @@ void chequeRule(DepositRow &row, const SubscriberMap &subs, const QString &candi
 
 } // namespace
 
-QList<qint64> lookupIds(const DepositRow &row) {
-    const QString id = candidateId(row);
-    return id.isEmpty() ? QList<qint64>{} : QList<qint64>{id.toLongLong()};
-}
-
 void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs) {
     stmRule(row, subs, carriesId(row) ? QString() : statementId(row.line));
 }

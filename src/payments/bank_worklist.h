@@ -57,8 +57,6 @@ using SubscriberMap = QHash<qint64, SubscriberTexts>;
 // The subscribers among ids that exist with a name, read in a few statements.
 SubscriberMap lookupSubscribers(Context &ctx, const QSet<qint64> &ids);
 
-// The subscriber ids the rules will look up for a row.
-QList<qint64> lookupIds(const DepositRow &row);
 // The three rules, applied to one row with the subscribers looked up before.
 void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs);
 void BANKPREPROCESS_UGIROKERLA(DepositRow &row, const SubscriberMap &subs, const QDate &picked);
