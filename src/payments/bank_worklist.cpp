@@ -95,19 +95,6 @@ void identify(DepositRow &row, const QString &id, const SubscriberMap &subs) {
     row.status = QStringLiteral("identified");
 }
 
-// The subscriber id a statement line names: the bank deposit id first, then the plain "ID"
-// mark. The plain-mark recogniser falls back to the first characters of the text when its
-// "ID" windows fail; on a statement record those are the record and transaction type, so an
-// id it finds there is no id: only an id written after "ID" counts.
-QString statementId(const QString &line) {
-    const QString ids = GETIDSFROMCSVRECORD(line);
-    if (!ids.isEmpty() && ids != QLatin1String("0") && ids != QLatin1String("error")) return ids;
-    const QString id = GETIDFROMCSVRECORD(line);
-    if (id.isEmpty()) return id;
-    const QString six = (QStringLiteral("000000") + id).right(6);
-    return line.contains(QStringLiteral("ID") + six, Qt::CaseInsensitive) ? id : QString();
-}
-
 QString chequeId(const DepositRow &row) {
     return wholeNumber(field(row.line.trimmed(), 37, 24).mid(17, 6));
 }
@@ -216,7 +203,7 @@ QString candidateId(const DepositRow &row) {
         return row.line.startsWith(QLatin1String("02")) ? field(row.line, 105, 6) : QString();
     if (!isStmChannel(ch) && !isChequeChannel(ch)) return {};
     if (carriesId(row)) return row.subId;
-    return isChequeChannel(ch) ? chequeId(row) : statementId(row.line);
+    return isChequeChannel(ch) ? chequeId(row) : idFromStatementLine(row.line);
 }
 
 void stmRule(DepositRow &row, const SubscriberMap &subs, const QString &candidate) {
@@ -266,7 +253,7 @@ void chequeRule(DepositRow &row, const SubscriberMap &subs, const QString &candi
 } // namespace
 
 void BANKPREPROCESS_BOROTATKSZ(DepositRow &row, const SubscriberMap &subs) {
-    stmRule(row, subs, carriesId(row) ? QString() : statementId(row.line));
+    stmRule(row, subs, carriesId(row) ? QString() : idFromStatementLine(row.line));
 }
 
 void BANKPREPROCESS_UGIROKERLA(DepositRow &row, const SubscriberMap &subs, const QDate &picked) {

@@ -185,10 +185,17 @@ QString GETIDFROMCSVRECORD(const QString &line)
 
 QString idFromStatementLine(const QString &line)
 {
-    QString id = GETIDSFROMCSVRECORD(line);
-    if (id.isEmpty() || id == QLatin1String("0") || id == QLatin1String("error"))
-        id = GETIDFROMCSVRECORD(line);
-    return id;
+    const QString ids = GETIDSFROMCSVRECORD(line);
+    if (!ids.isEmpty() && ids != QLatin1String("0") && ids != QLatin1String("error"))
+        return ids;
+    // The plain-mark recogniser falls back to the first characters of the text when its "ID"
+    // windows fail; on a statement record those are the record and transaction type, so an id
+    // it finds there is no id: only an id written after "ID" counts.
+    const QString id = GETIDFROMCSVRECORD(line);
+    if (id.isEmpty())
+        return id;
+    return line.contains(QStringLiteral("ID") + sixDigits(id), Qt::CaseInsensitive) ? id
+                                                                                     : QString();
 }
 
 QStringList EXTRACTCSVRECORD(const QString &line, const QString &separator)

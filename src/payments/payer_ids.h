@@ -36,7 +36,8 @@ QString DECODEBANKDEPOSITID(const QString &candidate);
 QString GETIDSFROMCSVRECORD(const QString &line);
 // Plain "ID" + six digits mark found in a statement line: id without leading zeros, or "".
 QString GETIDFROMCSVRECORD(const QString &line);
-// The id a statement line names: the bank deposit id first, else the plain id mark.
+// The id a statement line names: the bank deposit id first, else a plain id mark written
+// after "ID" in the line ("" when neither).
 QString idFromStatementLine(const QString &line);
 // Splits a trimmed line at every separator (default ";"); n separators give n + 1 fields.
 QStringList EXTRACTCSVRECORD(const QString &line, const QString &separator = {});
