@@ -8,6 +8,7 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
+#include "payments/ledger_states.h"
 
 #include <QSet>
 
@@ -70,13 +71,10 @@ InvoiceHeader runHeader(Context &ctx, const RunParams &p, qint64 batchId) {
 // per line. An invoice of a positive amount only lowers a balance, so a subscriber who owes
 // already ("tartozik") keeps that state and is left alone.
 void refreshBalanceStates(Context &ctx, const QString &subIds, const QString &credits) {
-    SQL(ctx, QStringLiteral(
-                 "UPDATE subs s LEFT JOIN (SELECT sub_id, SUM(CASE WHEN jel = 'B' THEN ft ELSE "
-                 "-(db * ft) END) AS mozgas FROM invoices WHERE sub_id IN (%1) AND jel IN "
-                 "('S', 'B') AND IFNULL(storno, '') <> 'F' GROUP BY sub_id) m ON m.sub_id = s.id "
-                 "SET s.ft_status = F_ft_status(IFNULL(s.nyitoft, 0) + IFNULL(m.mozgas, 0)) "
-                 "WHERE s.id IN (%1) AND (NOT (s.ft_status <=> 'tartozik') OR s.id IN (%2))")
-                 .arg(subIds, credits.isEmpty() ? QStringLiteral("NULL") : credits));
+    payments::updateBalanceStates(
+        ctx, subIds,
+        QStringLiteral("(NOT (s.ft_status <=> 'tartozik') OR s.id IN (%1))")
+            .arg(credits.isEmpty() ? QStringLiteral("NULL") : credits));
 }
 
 // The unit of work of one group of subscribers.
