@@ -132,11 +132,15 @@ bool countPrinted(Context &ctx, qint64 batchId, const QList<PrintHeader> &header
                 SQL(ctx, QStringLiteral("UPDATE %1 SET nyomtatva = IFNULL(nyomtatva, 0) + 1 "
                                         "WHERE jel = 'S' AND biz IN (%2)")
                              .arg(QLatin1String(table), textList(*numbers)));
+        QStringList set;
         for (auto it = perMode.constBegin(); it != perMode.constEnd(); ++it)
-            SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET %1 = IFNULL(%1, 0) + %2 "
-                                    "WHERE id = %3")
-                         .arg(QStringLiteral("count_prn_") + it.key().toLower(),
-                              QString::number(it.value()), sqlInt(batchId)));
+            set << QStringLiteral("%1 = IFNULL(%1, 0) + %2")
+                       .arg(QStringLiteral("count_prn_") + it.key().toLower(),
+                            QString::number(it.value()));
+        if (!set.isEmpty())
+            SQL(ctx, QStringLiteral("UPDATE cities_for_invoices SET ") +
+                         set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ") +
+                         sqlInt(batchId));
         return tx.ok();
     });
     if (!done.ok)
