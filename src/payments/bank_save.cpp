@@ -2,6 +2,7 @@
 
 #include "billing/amounts.h"
 #include "billing/save_failure.h"
+#include "core/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
@@ -296,17 +297,9 @@ private:
     bool writePayments(Transaction &tx, const QList<Work> &todo, const QList<int> &which,
                        QList<Payment> &found) {
         const qint64 n = which.size();
-        Result counter = SQL(ctx_, QStringLiteral("UPDATE rendszer SET Ertek = "
-                                                  "LAST_INSERT_ID(CAST(Ertek AS UNSIGNED) + %1) "
-                                                  "WHERE Azonositonev = 'BizSzam'")
-                                       .arg(n));
-        if (!tx.ok()) return false;
-        if (counter.affectedRows() != 1 || counter.insertId() == 0) {
-            tx.fail(QStringLiteral("A(z) \"BizSzam\" számláló nem található egyértelműen a "
-                                   "rendszer táblában."));
-            return false;
-        }
-        const qint64 first = qint64(counter.insertId()) - n + 1;
+        const qint64 last = nextCounterBlock(ctx_, QStringLiteral("BizSzam"), n);
+        if (!last || !tx.ok()) return false;
+        const qint64 first = last - n + 1;
         QStringList rows, bizList;
         for (int k = 0; k < which.size(); ++k) {
             const Work &w = todo.at(which.at(k));
