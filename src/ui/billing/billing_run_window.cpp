@@ -5,12 +5,12 @@
 #include "billing/print_status.h"
 #include "ui/billing/print_status_tab.h"
 #include "ui/core/date_field.h"
+#include "ui/core/grid_tools.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,16 +30,7 @@ namespace {
 
 QTableWidget *grid(QWidget *parent, const char *name, const QStringList &headers,
                    const QList<int> &widths) {
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < widths.size(); ++c)
-        g->setColumnWidth(c, widths.at(c));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
+    QTableWidget *g = makeListGrid(parent, name, headers, widths);
     g->setTextElideMode(Qt::ElideNone); // the "=====" rows are cut, not dotted
     return g;
 }
