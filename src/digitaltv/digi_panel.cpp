@@ -161,18 +161,29 @@ QString runSummary(const QString &done, const PackageRunOutcome &o, int location
     return t;
 }
 
-PackageRunOutcome DEACTIVATEALL(Context &ctx, RunControl &control) {
-    if (!ctx.dialogs().ask(QStringLiteral("Indulhat a DEAKTIVÁLÁS?"))) return {};
+namespace {
+
+// The forced action on every location of the desk's subscriber, then "<caption> Kész" with
+// the summary (a stop box when a package failed).
+PackageRunOutcome runOnSubscriberLocations(Context &ctx, RunControl &control, const QString &action,
+                                           const QString &caption) {
     const QStringList locations = desk::HELYKOD(ctx, ctx.st.AKTPARTID);
-    const PackageRunOutcome o = runForcedOnLocations(ctx, locations, QStringLiteral("DeActivate"),
-                                                     control, QStringLiteral("DeAktiválás"));
+    const PackageRunOutcome o = runForcedOnLocations(ctx, locations, action, control, caption);
     control.done();
-    const QString text = runSummary(QStringLiteral("DeAktiválás Kész"), o, int(locations.size()));
+    const QString text = runSummary(caption + QStringLiteral(" Kész"), o, int(locations.size()));
     if (o.failed > 0)
         ctx.dialogs().stop(text);
     else
         ctx.dialogs().message(text);
     return o;
+}
+
+} // namespace
+
+PackageRunOutcome DEACTIVATEALL(Context &ctx, RunControl &control) {
+    if (!ctx.dialogs().ask(QStringLiteral("Indulhat a DEAKTIVÁLÁS?"))) return {};
+    return runOnSubscriberLocations(ctx, control, QStringLiteral("DeActivate"),
+                                    QStringLiteral("DeAktiválás"));
 }
 
 PackageRunOutcome ACTIVATEALL(Context &ctx, RunControl &control) {
@@ -183,16 +194,8 @@ PackageRunOutcome ACTIVATEALL(Context &ctx, RunControl &control) {
                            "aktiválást?"),
             QStringLiteral("Indulhat az AKTIVÁLÁS?")))
         return {};
-    const QStringList locations = desk::HELYKOD(ctx, ctx.st.AKTPARTID);
-    const PackageRunOutcome o = runForcedOnLocations(ctx, locations, QStringLiteral("Activate"),
-                                                     control, QStringLiteral("Aktiválás"));
-    control.done();
-    const QString text = runSummary(QStringLiteral("Aktiválás Kész"), o, int(locations.size()));
-    if (o.failed > 0)
-        ctx.dialogs().stop(text);
-    else
-        ctx.dialogs().message(text);
-    return o;
+    return runOnSubscriberLocations(ctx, control, QStringLiteral("Activate"),
+                                    QStringLiteral("Aktiválás"));
 }
 
 } // namespace ktv::digitaltv

@@ -1,5 +1,6 @@
 #include "telephone/phone_line.h"
 
+#include "billing/amounts.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
@@ -12,11 +13,6 @@
 namespace ktv::telephone {
 
 namespace {
-
-// a / b rounded half away from zero (b > 0).
-qint64 roundDiv(qint64 a, qint64 b) {
-    return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
-}
 
 qint64 vatHundredths(double vat) {
     return std::llround(vat * 100.0);
@@ -69,11 +65,11 @@ std::optional<PhoneLine> TELFELSETUP(Context &ctx, const QString &id) {
 
 qint64 grossLimit(double net, double vat) {
     const qint64 cents = std::llround(net * 100.0);
-    return roundDiv(cents * (10000 + vatHundredths(vat)), 100 * 10000);
+    return billing::roundDiv(cents * (10000 + vatHundredths(vat)), 100 * 10000);
 }
 
 qint64 netLimitRounded(qint64 gross, double vat) {
-    return roundDiv(gross * 10000, 10000 + vatHundredths(vat));
+    return billing::roundDiv(gross * 10000, 10000 + vatHundredths(vat));
 }
 
 double netLimitExact(qint64 gross, double vat) {

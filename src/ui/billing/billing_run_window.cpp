@@ -5,12 +5,13 @@
 #include "billing/print_status.h"
 #include "ui/billing/print_status_tab.h"
 #include "ui/core/date_field.h"
+#include "ui/core/dialog_buttons.h"
+#include "ui/core/grid_tools.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,16 +31,7 @@ namespace {
 
 QTableWidget *grid(QWidget *parent, const char *name, const QStringList &headers,
                    const QList<int> &widths) {
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < widths.size(); ++c)
-        g->setColumnWidth(c, widths.at(c));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
+    QTableWidget *g = makeListGrid(parent, name, headers, widths);
     g->setTextElideMode(Qt::ElideNone); // the "=====" rows are cut, not dotted
     return g;
 }
@@ -73,13 +65,6 @@ DateField *dateField(Context &ctx, QWidget *parent, const char *name) {
     auto *d = new DateField(ctx.dialogs(), parent, QLatin1String(name));
     d->setDate(QDate::currentDate());
     return d;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const char *name) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -171,8 +156,9 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     period_->setToolTip(QStringLiteral("Megjegyzés 40 karakter hosszan"));
     form->addWidget(new QLabel(QStringLiteral("Időszak:"), billing), 2, 2);
     form->addWidget(period_, 2, 3);
-    allTowns_ = button(billing, QStringLiteral("Összes település..."), "Button_OsszesTelepules");
-    run_ = button(billing, QStringLiteral("Számlák készítése"), "Button_SzamlakKeszitese");
+    allTowns_ =
+        namedButton(billing, QStringLiteral("Összes település..."), "Button_OsszesTelepules");
+    run_ = namedButton(billing, QStringLiteral("Számlák készítése"), "Button_SzamlakKeszitese");
     QFont bold = run_->font();
     bold.setBold(true);
     run_->setFont(bold);
@@ -202,10 +188,12 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     text_->setObjectName(QStringLiteral("TextBox"));
     fl->addWidget(text_, 1);
     auto *fb = new QHBoxLayout;
-    correction_ = button(fix, QStringLiteral("Csoportos számlák készítése ügyfél számok alaján"),
-                         "Button_CsopJavSzamlak");
-    credit_ = button(fix, QStringLiteral("Csoportos jóváírások készítése számlaszámok alapján"),
-                     "Button_JavCsopJovair");
+    correction_ =
+        namedButton(fix, QStringLiteral("Csoportos számlák készítése ügyfél számok alaján"),
+                    "Button_CsopJavSzamlak");
+    credit_ =
+        namedButton(fix, QStringLiteral("Csoportos jóváírások készítése számlaszámok alapján"),
+                    "Button_JavCsopJovair");
     fb->addWidget(correction_);
     fb->addWidget(credit_);
     fb->addStretch();

@@ -7,6 +7,16 @@
 
 namespace ktv::ui {
 
+// A button the window's tests and scripts find by its object name; not an auto-default
+// button, so Enter in a field does not press it.
+inline QPushButton *namedButton(QWidget *parent, const QString &caption, const char *name)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
 // Adds the row to layout; "Mégsem" rejects the dialog, "OK" (returned) is the default button
 // whose click the caller connects to its own checks.
 inline QPushButton *addOkCancelRow(QDialog &d, QBoxLayout *layout)

@@ -3,6 +3,7 @@
 #include "core/rights.h"
 #include "core/text_conv.h"
 #include "ui/core/date_field.h"
+#include "ui/core/dialog_buttons.h"
 #include "ui/core/list_pickers.h"
 #include "ui/core/text_width.h"
 #include "ui/desk/desk_window.h"
@@ -135,24 +136,16 @@ void SubscriberEditor::buildFields()
     grid_->setRowStretch(row_, 1);
 }
 
-QPushButton *SubscriberEditor::makeButton(const QString &caption, const char *name)
-{
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The pickers beside their fields.
 void SubscriberEditor::buildPickerButtons()
 {
-    auto *bTowns = makeButton(QStringLiteral("Települések"), "B_Telepulesek");
-    auto *bStreets = makeButton(QStringLiteral("Utcák"), "B_Utcak");
-    auto *bType = makeButton(QStringLiteral("Típus"), "B_Tipus");
-    auto *bPay = makeButton(QStringLiteral("Fizetési mód"), "B_Fizmod");
-    auto *bDelivery = makeButton(QStringLiteral("Kézbesítési mód"), "B_Kezbesites");
-    auto *bCircular = makeButton(QStringLiteral("Körlevél módok"), "B_Korlevel");
-    auto *bBanks = makeButton(QStringLiteral("Bankok"), "B_Bankok");
+    auto *bTowns = namedButton(this, QStringLiteral("Települések"), "B_Telepulesek");
+    auto *bStreets = namedButton(this, QStringLiteral("Utcák"), "B_Utcak");
+    auto *bType = namedButton(this, QStringLiteral("Típus"), "B_Tipus");
+    auto *bPay = namedButton(this, QStringLiteral("Fizetési mód"), "B_Fizmod");
+    auto *bDelivery = namedButton(this, QStringLiteral("Kézbesítési mód"), "B_Kezbesites");
+    auto *bCircular = namedButton(this, QStringLiteral("Körlevél módok"), "B_Korlevel");
+    auto *bBanks = namedButton(this, QStringLiteral("Bankok"), "B_Bankok");
     auto besides = [this](QWidget *field, QWidget *b) {
         for (QGridLayout *half : halves_) {
             const int idx = half->indexOf(field);
@@ -186,8 +179,8 @@ void SubscriberEditor::buildPickerButtons()
 QHBoxLayout *SubscriberEditor::buildButtonRow()
 {
     auto *buttons = new QHBoxLayout;
-    save_ = makeButton(QStringLiteral("Mentés"), "B_Ment");
-    auto *cancel = makeButton(QStringLiteral("Mégsem"), "B_Megsem");
+    save_ = namedButton(this, QStringLiteral("Mentés"), "B_Ment");
+    auto *cancel = namedButton(this, QStringLiteral("Mégsem"), "B_Megsem");
     buttons->addStretch();
     buttons->addWidget(save_);
     buttons->addWidget(cancel);

@@ -54,7 +54,6 @@ private:
     void buildPickerButtons();
     QHBoxLayout *buildButtonRow();
     void fitToScreen(QWidget *form);
-    QPushButton *makeButton(const QString &caption, const char *name);
     QLineEdit *addField(const QString &label, const char *name, int maxLength,
                         bool readOnly = false);
     DateField *addDateField(const QString &label, const char *name);

@@ -53,14 +53,6 @@ DateField *dateBox(Context &ctx, const char *name, const QDate &d, QWidget *pare
     return e;
 }
 
-void fillTable(QTableWidget *g, const QList<QStringList> &rows) {
-    g->clearContents();
-    g->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            g->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
-}
-
 } // namespace
 
 QWidget *CsopBefizNew::buildWorkPage() {
@@ -413,7 +405,7 @@ void CsopBefizNew::runCustomerSearch() {
     for (const payments::CustomerHit &h : payments::searchCustomers(ctx_, s))
         rows.append({h.id, h.text});
     const QSignalBlocker quiet(customers_);
-    fillTable(customers_, rows);
+    fillTextGrid(customers_, rows);
     bills_->setRowCount(0);
     history_->setRowCount(0);
     showRowControls();
@@ -430,7 +422,7 @@ void CsopBefizNew::runInvoiceSearch() {
          payments::searchByInvoiceNumber(ctx_, number, archive_->isChecked()))
         rows.append({h.id, h.text});
     const QSignalBlocker quiet(customers_);
-    fillTable(customers_, rows);
+    fillTextGrid(customers_, rows);
     showRowControls();
 }
 
@@ -450,8 +442,8 @@ void CsopBefizNew::fillHistory(const QString &subId) {
     for (const payments::HistoryLine &l :
          payments::customerPayments(ctx_, subId, archive_->isChecked()))
         pays.append({l.date, l.amount, l.note});
-    fillTable(bills_, bills);
-    fillTable(history_, pays);
+    fillTextGrid(bills_, bills);
+    fillTextGrid(history_, pays);
 }
 
 void CsopBefizNew::ONCLICK_OVERWRITEDEPOSITGRIDRECORD() {

@@ -3,6 +3,7 @@
 #include "telephone/phone_activation.h"
 #include "telephone/phone_limits.h"
 #include "ui/core/date_field.h"
+#include "ui/core/dialog_buttons.h"
 #include "ui/masterdata/pickers.h"
 
 #include <QCheckBox>
@@ -25,13 +26,6 @@ namespace {
 // A date of the line that may be empty.
 DateField *optionalDate(Dialogs &dialogs, QWidget *parent, const char *name) {
     return new DateField(dialogs, parent, QLatin1String(name), DateField::Empty::Allowed);
-}
-
-QPushButton *button(QWidget *parent, const QString &caption, const char *name) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QLineEdit *line(QWidget *parent, const char *name, bool readOnly) {
@@ -93,10 +87,12 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     form->addRow(QStringLiteral("Bruttó eseti limit:"), hot_);
     form->addRow(QStringLiteral("Bruttó FIX limit:"), fix_);
     form->addRow(QStringLiteral("AFA %:"), vatRow);
-    limitButton_ = button(limitTab, QStringLiteral("Limit módosítás"), "Button_LimitModositas");
-    activate_ = button(limitTab, QStringLiteral("Telefon aktiválás"), "Button_TelefonAktivalas");
+    limitButton_ =
+        namedButton(limitTab, QStringLiteral("Limit módosítás"), "Button_LimitModositas");
+    activate_ =
+        namedButton(limitTab, QStringLiteral("Telefon aktiválás"), "Button_TelefonAktivalas");
     deactivate_ =
-        button(limitTab, QStringLiteral("Telefonszám deaktiválása"), "Button_Deaktivalas");
+        namedButton(limitTab, QStringLiteral("Telefonszám deaktiválása"), "Button_Deaktivalas");
     deactivate_->setToolTip(QStringLiteral("Deaktiválja a telefonszámot !"));
     auto *limitButtons = new QHBoxLayout;
     limitButtons->addWidget(limitButton_);
@@ -121,8 +117,8 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     }
     forward_ = line(vasTab, "Text_Atiranyit", false);
     forward_->setMaxLength(20);
-    change_ = button(vasTab, QStringLiteral("Változtat"), "Button_Valtoztat");
-    auto *closeButton = button(vasTab, QStringLiteral("Bezár"), "Button_Bezar");
+    change_ = namedButton(vasTab, QStringLiteral("Változtat"), "Button_Valtoztat");
+    auto *closeButton = namedButton(vasTab, QStringLiteral("Bezár"), "Button_Bezar");
     auto *fwdRow = new QHBoxLayout;
     fwdRow->addWidget(new QLabel(QStringLiteral("Átirányítás telefonszáma:"), vasTab));
     fwdRow->addWidget(forward_);
@@ -152,21 +148,22 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     telszam_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), telszam_));
     telszam_->setToolTip(QStringLiteral("Telefonszám körzetszámmal együtt, max 9 hosszan !"));
-    fromList_ = button(numberTab, QStringLiteral("Listából választok"), "Button_ListabolValasztok");
-    newNumber_ = button(numberTab, QStringLiteral("Új számot kérek"), "Button_UjSzamotKerek");
+    fromList_ =
+        namedButton(numberTab, QStringLiteral("Listából választok"), "Button_ListabolValasztok");
+    newNumber_ = namedButton(numberTab, QStringLiteral("Új számot kérek"), "Button_UjSzamotKerek");
     password_ = line(numberTab, "Text_Jelszo", false);
     password_->setMaxLength(30);
     password_->setMaximumWidth(120);
     newPassword_ =
-        button(numberTab, QStringLiteral("<< Jelszó generálás"), "Button_JelszoGeneralas");
+        namedButton(numberTab, QStringLiteral("<< Jelszó generálás"), "Button_JelszoGeneralas");
     installed_ = optionalDate(ctx_.dialogs(), numberTab, "Date_Beszerelve");
     settled_ = optionalDate(ctx_.dialogs(), numberTab, "Date_Elszamolva");
     removed_ = optionalDate(ctx_.dialogs(), numberTab, "Date_Kiszerelve");
     removed_->setStyleSheet(QStringLiteral("color: red;"));
     directory_ = new QCheckBox(QStringLiteral("Telefonkönyvbe"), numberTab);
     directory_->setObjectName(QStringLiteral("Check_Telefonkonyv"));
-    save_ = button(numberTab, QStringLiteral("Mentem"), "Button_Mentem");
-    auto *cancel = button(numberTab, QStringLiteral("Mégsem"), "Button_Megsem");
+    save_ = namedButton(numberTab, QStringLiteral("Mentem"), "Button_Mentem");
+    auto *cancel = namedButton(numberTab, QStringLiteral("Mégsem"), "Button_Megsem");
     auto *numberGrid = new QGridLayout;
     int r = 0;
     numberGrid->addWidget(new QLabel(QStringLiteral("Cím"), numberTab), r, 0);
