@@ -25,6 +25,11 @@ struct Env {
     // Opens the main connection from the connection options; with selectDb also selects
     // --database. On failure prints one line with the reason and returns false.
     bool connect(bool selectDb = true);
+    // The session's user for what the command writes and logs: "ktv-batch", an administrator.
+    void actAsBatchUser()
+    {
+        ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    }
 };
 
 // Collects what the operations would show in message boxes while it lives, so that a command

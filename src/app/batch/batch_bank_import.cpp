@@ -30,7 +30,7 @@ int bankImport(Env &env) {
         }
     }
     if (!env.connect()) return 1;
-    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    env.actAsBatchUser();
     bool failed = false;
 
     const QList<payments::BankFile> files = payments::FILLFILELISTGRID(env.ctx);

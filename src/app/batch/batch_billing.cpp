@@ -114,7 +114,7 @@ int billingRun(Env &env) {
         std::fprintf(stderr, "billing-run: cannot open the database\n");
         return 1;
     }
-    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    env.actAsBatchUser();
 
     QElapsedTimer timer;
     timer.start();

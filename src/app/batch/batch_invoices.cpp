@@ -14,7 +14,7 @@ namespace {
 
 void asBatchUser(Env &env) {
     SQLTOMBTOLT(env.ctx, QStringLiteral("1"));
-    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    env.actAsBatchUser();
 }
 
 int printInvoice(Env &env) {

@@ -66,7 +66,7 @@ int middlewareSim(Env &env) {
 
 int digitalRetry(Env &env) {
     if (!env.connect()) return 1;
-    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    env.actAsBatchUser();
     const digitaltv::RetryOutcome r = digitaltv::retryFailedAuthorizations(
         env.ctx, env.opt(QStringLiteral("location")),
         [](int done, int total) { std::fprintf(stderr, "digital retry: %d/%d\n", done, total); });
@@ -96,7 +96,7 @@ int digitalReactivateAll(Env &env) {
         return 2;
     }
     if (!env.connect()) return 1;
-    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    env.actAsBatchUser();
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     auto report = [name](int percent, const QString &text) {

@@ -24,13 +24,9 @@ void onSignal(int) {
     stopRequested = 1;
 }
 
-void batchUser(Env &env) {
-    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
-}
-
 int exchangeSim(Env &env) {
     if (!env.connect()) return 1;
-    batchUser(env);
+    env.actAsBatchUser();
     const telephone::PhoneSettings ps = telephone::phoneSettings(env.ctx);
     telephone::ExchangeSim sim(env.ctx, {ps.operatorId, ps.sipDomain});
     QString error;
@@ -69,7 +65,7 @@ int exchangeSim(Env &env) {
 
 int exchangeTraffic(Env &env) {
     if (!env.connect()) return 1;
-    batchUser(env);
+    env.actAsBatchUser();
     QString error;
     const telephone::PhoneSettings ps = telephone::phoneSettings(env.ctx);
     if (!telephone::ExchangeSim(env.ctx, {ps.operatorId, ps.sipDomain}).prepare(&error)) {
@@ -141,7 +137,7 @@ int ksaWithdraw(Env &env) {
         return 2;
     }
     if (!env.connect()) return 1;
-    batchUser(env);
+    env.actAsBatchUser();
     int failed = 0;
     for (const QString &id : env.args) {
         const telephone::LineKsaLookup l = telephone::lineKsaData(env.ctx, id);
@@ -172,7 +168,7 @@ int ksaWithdraw(Env &env) {
 
 int ksaUpload(Env &env) {
     if (!env.connect()) return 1;
-    batchUser(env);
+    env.actAsBatchUser();
     const QString op = env.flag(QStringLiteral("delete"))
                            ? QLatin1String(telephone::kKsaDelete)
                            : QLatin1String(telephone::kKsaInsertModify);

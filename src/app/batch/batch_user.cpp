@@ -44,7 +44,7 @@ int userAdd(Env &env)
         return 1;
     }
     // Events of the batch run carry its own name.
-    env.ctx.st.AUSER = User{0, QStringLiteral("ktv-batch"), {}, {}, {}, 0, true};
+    env.actAsBatchUser();
     UserForm f;
     f.isNew = true;
     f.name = name;
