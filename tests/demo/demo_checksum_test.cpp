@@ -1,0 +1,86 @@
+// The demo-data generator gives exactly the recorded rows for a fixed seed: every table of the
+// working database is summed up (row count and a CRC over every column) and compared with the
+// values below. A change in the generator's code that is meant to keep its rows (moving or
+// splitting it) must keep these sums.
+#include "core/demo_data.h"
+#include "support/test_schema.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace ktv;
+using namespace ktv::test;
+
+namespace {
+
+// Table -> "rows:crc" for seed 42, 200 subscribers, 3 months, reference day 2024.03.14.
+// Update these values ONLY when the demo content changes on purpose (new tables or rows in the
+// generator); a refactoring of the generator must leave them as they are.
+const std::map<QString, QString> kExpected = {};
+
+Result q(Connection &c, const QString &sql) {
+    Result r = c.query(sql);
+    if (r.error()) ADD_FAILURE() << r.errorText().toStdString() << "\n" << sql.toStdString();
+    return r;
+}
+
+// Every base table with its row count and the sum of a CRC32 over all its columns (NULL kept
+// apart from text). Columns the server fills with the current time are left out.
+std::map<QString, QString> tableSums(Connection &c) {
+    std::map<QString, QString> out;
+    Result tables =
+        q(c, QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
+                            "table_schema = DATABASE() AND table_type = 'BASE TABLE' "
+                            "ORDER BY table_name"));
+    for (int i = 1; i <= tables.rowCount(); ++i) {
+        const QString table = tables.row(i).str(QStringLiteral("t"));
+        Result cols =
+            q(c, QStringLiteral("SELECT column_name AS c FROM information_schema.columns WHERE "
+                                "table_schema = DATABASE() AND table_name = '%1' AND "
+                                "IFNULL(LOWER(column_default), '') NOT LIKE 'current_timestamp%' "
+                                "ORDER BY ordinal_position")
+                     .arg(table));
+        QStringList parts;
+        for (int k = 1; k <= cols.rowCount(); ++k)
+            parts << QStringLiteral("IFNULL(`%1`, '\\\\N')")
+                         .arg(cols.row(k).str(QStringLiteral("c")));
+        Result sum = q(c, QStringLiteral("SELECT COUNT(*) AS n, IFNULL(SUM(CRC32(CONCAT_WS('|', "
+                                         "%1))), 0) AS crc FROM `%2`")
+                              .arg(parts.join(QStringLiteral(", ")), table));
+        out[table] = QStringLiteral("%1:%2").arg(sum.row(1).str(QStringLiteral("n")),
+                                                 sum.row(1).str(QStringLiteral("crc")));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DemoChecksum, SameRowsAsRecorded) {
+    TestEnv env(QStringLiteral("demosum"));
+    ASSERT_TRUE(loadSchema(env));
+    DemoOptions opt;
+    opt.subscribers = 200;
+    opt.seed = 42;
+    opt.months = 3;
+    opt.today = QDate(2024, 3, 14);
+    DemoSummary s;
+    QString error;
+    ASSERT_TRUE(generateDemoData(*env.ctx, opt, &s, &error)) << error.toStdString();
+
+    const std::map<QString, QString> actual = tableSums(*env.ctx->OSERVER);
+    QString listing;
+    for (const auto &[table, sum] : actual)
+        listing += QStringLiteral("    {QStringLiteral(\"%1\"), QStringLiteral(\"%2\")},\n")
+                       .arg(table, sum);
+    EXPECT_FALSE(actual.empty());
+    for (const auto &[table, sum] : actual) {
+        auto it = kExpected.find(table);
+        EXPECT_TRUE(it != kExpected.end() && it->second == sum)
+            << table.toStdString() << ": " << sum.toStdString() << " (recorded "
+            << (it == kExpected.end() ? std::string("none") : it->second.toStdString()) << ")";
+    }
+    for (const auto &[table, sum] : kExpected)
+        EXPECT_TRUE(actual.count(table)) << "table gone: " << table.toStdString();
+    if (HasFailure()) std::printf("current sums:\n%s", listing.toUtf8().constData());
+}
