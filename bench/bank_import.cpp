@@ -12,7 +12,7 @@
 #include "core/sql.h"
 #include "payments/bank_save.h"
 #include "payments/bank_worklist.h"
-#include "payments/payer_ids.h"
+#include "documents/payer_ids.h"
 #include "support/bank_statement_writer.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "billing/audit_amounts.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "billing/billable_line.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 
 #include <algorithm>
 

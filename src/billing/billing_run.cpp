@@ -8,7 +8,7 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
-#include "payments/ledger_states.h"
+#include "ledger/ledger_states.h"
 
 #include <QSet>
 

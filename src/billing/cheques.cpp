@@ -1,9 +1,9 @@
 #include "billing/cheques.h"
 
-#include "billing/amount_in_words.h"
+#include "ledger/amount_in_words.h"
 #include "core/text_conv.h"
-#include "payments/letterhead.h"
-#include "payments/payer_ids.h"
+#include "documents/letterhead.h"
+#include "documents/payer_ids.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "billing/collection.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"

@@ -1,10 +1,10 @@
 #include "billing/desk_invoice.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 #include "billing/invoice_totals.h"
 #include "billing/invoice_write.h"
-#include "billing/save_failure.h"
-#include "core/counters.h"
+#include "ledger/save_failure.h"
+#include "ledger/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

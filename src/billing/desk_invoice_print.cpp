@@ -1,7 +1,7 @@
 #include "billing/desk_invoice_print.h"
 
 #include "billing/invoice_pdf.h"
-#include "billing/invoice_records.h"
+#include "ledger/invoice_records.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

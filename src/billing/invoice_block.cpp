@@ -1,7 +1,7 @@
 #include "billing/invoice_block.h"
 
 #include "billing/invoice_rows.h"
-#include "core/counters.h"
+#include "ledger/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

@@ -1,6 +1,6 @@
 #include "billing/invoice_document.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 

@@ -1,10 +1,10 @@
 #include "billing/invoice_layout.h"
 
-#include "billing/amount_in_words.h"
-#include "billing/amounts.h"
+#include "ledger/amount_in_words.h"
+#include "ledger/amounts.h"
 #include "billing/print_numbers.h"
 #include "core/text_conv.h"
-#include "payments/letterhead.h"
+#include "documents/letterhead.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "billing/invoice_totals.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 
 #include <QMap>
 

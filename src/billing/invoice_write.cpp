@@ -1,9 +1,9 @@
 #include "billing/invoice_write.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 #include "billing/invoice_rows.h"
 #include "billing/invoice_totals.h"
-#include "core/counters.h"
+#include "ledger/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

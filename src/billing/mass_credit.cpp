@@ -4,7 +4,7 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
-#include "payments/credit_note.h"
+#include "ledger/credit_note.h"
 
 namespace ktv::billing {
 

@@ -1,6 +1,6 @@
 #include "billing/print_numbers.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 
 namespace ktv::billing {
 

@@ -3,7 +3,7 @@
 // the account lists, the event and fault-ticket lists, the ticket-system list and links, the
 // scanned documents and the status change.
 #include "core/context.h"
-#include "desk/subscriber_record.h"
+#include "subscribers/subscriber_record.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #include "digitaltv/digi_panel.h"
 
-#include "desk/subscriber_record.h"
+#include "subscribers/subscriber_record.h"
 #include "digitaltv/middleware_settings.h"
 #include "digitaltv/nodes.h"
 #include "digitaltv/package_authorization.h"
-#include "digitaltv/run_control.h"
+#include "core/run_control.h"
 #include "digitaltv/soap_answer.h"
 #include "digitaltv/soap_client.h"
 

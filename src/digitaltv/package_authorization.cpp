@@ -7,7 +7,7 @@
 #include "core/transaction.h"
 #include "digitaltv/middleware_settings.h"
 #include "digitaltv/package_lookups.h"
-#include "digitaltv/run_control.h"
+#include "core/run_control.h"
 #include "digitaltv/soap_answer.h"
 #include "digitaltv/soap_client.h"
 

@@ -3,7 +3,7 @@
 #include "core/event_log.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
-#include "digitaltv/run_control.h"
+#include "core/run_control.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "digitaltv/soap_client.h"
 
-#include "digitaltv/http_post.h"
+#include "core/http_post.h"
 #include "digitaltv/soap_answer.h"
 #include "digitaltv/soap_envelope.h"
 

@@ -1,6 +1,6 @@
 #include "directdebit/ugiro_authorisations.h"
 
-#include "billing/save_failure.h"
+#include "ledger/save_failure.h"
 #include "core/event_log.h"
 #include "core/logs.h"
 #include "core/sql.h"

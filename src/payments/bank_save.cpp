@@ -1,14 +1,14 @@
 #include "payments/bank_save.h"
 
-#include "billing/amounts.h"
-#include "billing/save_failure.h"
-#include "core/counters.h"
+#include "ledger/amounts.h"
+#include "ledger/save_failure.h"
+#include "ledger/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
 #include "payments/bank_channels.h"
 #include "payments/bank_files.h"
-#include "payments/ledger_states.h"
+#include "ledger/ledger_states.h"
 
 #include <QHash>
 #include <optional>

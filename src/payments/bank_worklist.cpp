@@ -5,7 +5,7 @@
 #include "core/text_conv.h"
 #include "payments/bank_channels.h"
 #include "payments/bank_lines.h"
-#include "payments/payer_ids.h"
+#include "documents/payer_ids.h"
 
 namespace ktv::payments {
 

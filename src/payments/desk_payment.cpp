@@ -1,9 +1,9 @@
 #include "payments/desk_payment.h"
 
-#include "billing/amounts.h"
-#include "billing/invoice_records.h"
-#include "billing/save_failure.h"
-#include "core/counters.h"
+#include "ledger/amounts.h"
+#include "ledger/invoice_records.h"
+#include "ledger/save_failure.h"
+#include "ledger/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

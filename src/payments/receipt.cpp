@@ -1,7 +1,7 @@
 #include "payments/receipt.h"
 
-#include "billing/amount_in_words.h"
-#include "billing/amounts.h"
+#include "ledger/amount_in_words.h"
+#include "ledger/amounts.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"

@@ -2,7 +2,7 @@
 // BEFIZNYOM: the one-page receipt of a desk or bank payment.
 #include "core/context.h"
 #include "core/print/page_model.h"
-#include "payments/letterhead.h"
+#include "documents/letterhead.h"
 
 #include <QDateTime>
 #include <optional>

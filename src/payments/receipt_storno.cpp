@@ -1,6 +1,6 @@
 #include "payments/receipt_storno.h"
 
-#include "billing/save_failure.h"
+#include "ledger/save_failure.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

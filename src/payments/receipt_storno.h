@@ -1,7 +1,7 @@
 #pragma once
 // BIZSTORNO: voids a live receipt or revives a void one, carrying along the bank deposit the
 // receipt was made from.
-#include "billing/invoice_records.h"
+#include "ledger/invoice_records.h"
 
 namespace ktv::payments {
 

@@ -1,10 +1,10 @@
 #include "payments/statement.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
-#include "payments/letterhead.h"
+#include "documents/letterhead.h"
 
 #include <cmath>
 

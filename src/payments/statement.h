@@ -3,7 +3,7 @@
 // EKOZLO, the desk's balance notice built from it.
 #include "core/context.h"
 #include "core/print/page_model.h"
-#include "payments/balance.h"
+#include "ledger/balance.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "core/sql.h"
 #include "core/sql_literal.h"
-#include "digitaltv/http_post.h"
+#include "core/http_post.h"
 #include "telephone/ksa_settings.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "telephone/phone_line.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

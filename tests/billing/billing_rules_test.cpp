@@ -1,7 +1,7 @@
 // The amount rules without a database: fixed-point arithmetic, gross/net, line rules, the
 // totals and the VAT ceiling of the desk, the amount in words.
-#include "billing/amount_in_words.h"
-#include "billing/amounts.h"
+#include "ledger/amount_in_words.h"
+#include "ledger/amounts.h"
 #include "billing/billable_line.h"
 #include "billing/invoice_totals.h"
 

@@ -5,7 +5,7 @@
 #include "billing/billing_batches.h"
 #include "billing/billing_run.h"
 #include "billing/collection.h"
-#include "core/demo_data.h"
+#include "demo/demo_data.h"
 #include "core/sql.h"
 #include "core/utilities.h"
 #include "support/test_schema.h"

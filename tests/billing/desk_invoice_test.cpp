@@ -1,7 +1,7 @@
 // The desk invoice: numbering, the save checks in their order, what one save writes, that a
 // failed save leaves nothing (its number included), cancellation, reading and print counts.
 #include "billing/desk_invoice.h"
-#include "billing/invoice_records.h"
+#include "ledger/invoice_records.h"
 #include "core/sql_literal.h"
 #include "support/ledger_fixture.h"
 

@@ -2,7 +2,7 @@
 // working database is summed up (row count and a CRC over every column) and compared with the
 // values below. A change in the generator's code that is meant to keep its rows (moving or
 // splitting it) must keep these sums.
-#include "core/demo_data.h"
+#include "demo/demo_data.h"
 #include "support/test_schema.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/sql.h"
 #include "desk/desk_sheet.h"
-#include "payments/balance.h"
+#include "ledger/balance.h"
 #include "support/test_schema.h"
 
 #include <QDir>

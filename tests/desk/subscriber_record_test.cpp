@@ -1,5 +1,5 @@
 #include "core/sql.h"
-#include "desk/subscriber_record.h"
+#include "subscribers/subscriber_record.h"
 #include "support/test_schema.h"
 
 #include <gtest/gtest.h>

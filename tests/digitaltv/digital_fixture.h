@@ -3,7 +3,7 @@
 // (two active), their locations and digital packages, boxes and smart cards in stock, and a
 // run control that records what a long run showed and paused instead of sleeping.
 #include "core/sql.h"
-#include "digitaltv/run_control.h"
+#include "core/run_control.h"
 #include "middleware_fixture.h"
 #include "support/test_schema.h"
 

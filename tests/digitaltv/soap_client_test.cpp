@@ -1,6 +1,6 @@
 // SOAPFUNC against the test middleware: what gets through, what the service refuses, and
 // how a broken or dead service is reported.
-#include "digitaltv/http_post.h"
+#include "core/http_post.h"
 #include "digitaltv/soap_answer.h"
 #include "digitaltv/soap_client.h"
 #include "digitaltv/soap_envelope.h"

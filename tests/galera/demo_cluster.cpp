@@ -1,7 +1,7 @@
 #include "demo_cluster.h"
 
 #include "billing/billing_batches.h"
-#include "core/demo_data.h"
+#include "demo/demo_data.h"
 #include "core/sql.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Amounts in words on invoices and cheques, and the amount typed for a stand-alone cheque.
-#include "billing/amount_in_words.h"
+#include "ledger/amount_in_words.h"
 #include "billing/cheques.h"
 #include "billing/print_numbers.h"
 #include "support/qt_print.h"

@@ -1,7 +1,7 @@
 // The two cheques: their fields at the form's positions, the words on the yellow cheque, the
 // sample form in preview only, and an id barcode that a barcode reader reads back.
 #include "doc_builder.h"
-#include "payments/payer_ids.h"
+#include "documents/payer_ids.h"
 #include "support/qt_print.h"
 
 #include <QProcess>

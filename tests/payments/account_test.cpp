@@ -1,6 +1,6 @@
 // The balance (client and server side), the receipt page, the statement with its page breaks
 // and the balance notice.
-#include "payments/balance.h"
+#include "ledger/balance.h"
 #include "payments/desk_payment.h"
 #include "payments/receipt.h"
 #include "payments/statement.h"

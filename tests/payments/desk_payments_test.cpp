@@ -1,6 +1,6 @@
 // Desk payments: cash rounding, change, saving and correcting, voiding receipts with their
 // bank deposits, and credit notes.
-#include "payments/credit_note.h"
+#include "ledger/credit_note.h"
 #include "payments/desk_payment.h"
 #include "payments/receipt_storno.h"
 #include "support/ledger_fixture.h"

@@ -1,5 +1,5 @@
 #include "core/scripted_dialogs.h"
-#include "payments/payer_ids.h"
+#include "documents/payer_ids.h"
 #include "support/qt_print.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The demo-data generator: deterministic for a seed and consistent with the program's rules.
-#include "core/demo_data.h"
-#include "desk/subscriber_record.h"
+#include "demo/demo_data.h"
+#include "subscribers/subscriber_record.h"
 #include "support/test_schema.h"
 
 #include <gtest/gtest.h>

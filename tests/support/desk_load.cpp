@@ -4,8 +4,8 @@
 #include "billing/invoice_totals.h"
 #include "core/scripted_dialogs.h"
 #include "core/sql.h"
-#include "payments/balance.h"
-#include "payments/credit_note.h"
+#include "ledger/balance.h"
+#include "ledger/credit_note.h"
 #include "payments/desk_payment.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // ktv-batch demo-data: fills an empty working database with generated subscribers.
 #include "batch/batch.h"
 
-#include "core/demo_data.h"
+#include "demo/demo_data.h"
 #include "core/text_conv.h"
 
 #include <QElapsedTimer>

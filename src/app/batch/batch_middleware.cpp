@@ -7,7 +7,7 @@
 #include "digitaltv/middleware_sim.h"
 #include "digitaltv/package_authorization.h"
 #include "digitaltv/reactivation.h"
-#include "digitaltv/run_control.h"
+#include "core/run_control.h"
 
 #include <QThread>
 #include <csignal>

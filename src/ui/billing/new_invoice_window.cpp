@@ -1,6 +1,6 @@
 #include "ui/billing/new_invoice_window.h"
 
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 #include "billing/collection.h"
 #include "billing/desk_invoice.h"
 #include "billing/invoice_totals.h"

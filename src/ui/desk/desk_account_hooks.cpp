@@ -1,8 +1,8 @@
 #include "ui/desk/desk_account_hooks.h"
 
 #include "billing/desk_invoice_print.h"
-#include "billing/invoice_records.h"
-#include "payments/credit_note.h"
+#include "ledger/invoice_records.h"
+#include "ledger/credit_note.h"
 #include "payments/receipt_storno.h"
 #include "ui/billing/invoice_print_dialog.h"
 #include "ui/billing/new_invoice_window.h"

@@ -1,6 +1,6 @@
 #include "ui/desk/desk_account_tab.h"
 
-#include "payments/balance.h"
+#include "ledger/balance.h"
 #include "ui/core/grid_tools.h"
 #include "ui/core/text_width.h"
 

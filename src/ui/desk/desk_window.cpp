@@ -1,7 +1,7 @@
 #include "ui/desk/desk_window.h"
 
 #include "core/rights.h"
-#include "payments/payer_ids.h"
+#include "documents/payer_ids.h"
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/grid_tools.h"
 #include "ui/core/main_window.h"

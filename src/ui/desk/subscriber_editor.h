@@ -1,7 +1,7 @@
 #pragma once
 // WElofiz: the subscriber editor opened from the customer desk (ELOFIZETO).
 #include "core/context.h"
-#include "desk/subscriber_record.h"
+#include "subscribers/subscriber_record.h"
 #include "ui/desk/desk_hooks.h"
 
 #include <QDialog>

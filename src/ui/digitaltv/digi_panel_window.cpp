@@ -1,7 +1,7 @@
 #include "ui/digitaltv/digi_panel_window.h"
 
 #include "ui/digitaltv/pin_window.h"
-#include "ui/digitaltv/qt_run_control.h"
+#include "ui/core/qt_run_control.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "ui/core/main_window.h"
 #include "ui/digitaltv/box_window.h"
 #include "ui/digitaltv/digi_panel_window.h"
-#include "ui/digitaltv/qt_run_control.h"
+#include "ui/core/qt_run_control.h"
 
 namespace ktv::ui {
 

@@ -1,7 +1,7 @@
-#include "billing/invoice_records.h"
+#include "ledger/invoice_records.h"
 
-#include "billing/amounts.h"
-#include "billing/save_failure.h"
+#include "ledger/amounts.h"
+#include "ledger/save_failure.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"

@@ -1,4 +1,4 @@
-#include "ui/digitaltv/qt_run_control.h"
+#include "ui/core/qt_run_control.h"
 
 #include <QApplication>
 #include <QEventLoop>

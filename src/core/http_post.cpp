@@ -1,4 +1,4 @@
-#include "digitaltv/http_post.h"
+#include "core/http_post.h"
 
 #include <QFile>
 #include <curl/curl.h>

@@ -1,4 +1,4 @@
-#include "desk/subscriber_record.h"
+#include "subscribers/subscriber_record.h"
 
 #include "core/session.h"
 #include "core/sql_literal.h"

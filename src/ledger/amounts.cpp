@@ -1,4 +1,4 @@
-#include "billing/amounts.h"
+#include "ledger/amounts.h"
 
 #include <cmath>
 

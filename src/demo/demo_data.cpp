@@ -1,8 +1,8 @@
-#include "core/demo_data.h"
+#include "demo/demo_data.h"
 
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
-#include "desk/subscriber_record.h"
+#include "subscribers/subscriber_record.h"
 
 #include <QHash>
 #include <QList>

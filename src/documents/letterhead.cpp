@@ -1,4 +1,4 @@
-#include "payments/letterhead.h"
+#include "documents/letterhead.h"
 
 #include "core/sql.h"
 #include "core/sql_literal.h"

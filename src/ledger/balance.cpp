@@ -1,4 +1,4 @@
-#include "payments/balance.h"
+#include "ledger/balance.h"
 
 #include "core/sql.h"
 #include "core/sql_literal.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The windows' side of a long digital-TV run: a progress dialog with "Mégsem" that keeps
 // painting while the run pauses, and ends a pause at once when the user cancels.
-#include "digitaltv/run_control.h"
+#include "core/run_control.h"
 
 #include <QPointer>
 

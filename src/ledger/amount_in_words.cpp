@@ -1,4 +1,4 @@
-#include "billing/amount_in_words.h"
+#include "ledger/amount_in_words.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "core/counters.h"
+#include "ledger/counters.h"
 
 #include "core/sql.h"
 #include "core/sql_literal.h"

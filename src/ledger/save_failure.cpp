@@ -1,4 +1,4 @@
-#include "billing/save_failure.h"
+#include "ledger/save_failure.h"
 
 #include "core/sql.h"
 

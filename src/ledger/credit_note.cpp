@@ -1,8 +1,8 @@
-#include "payments/credit_note.h"
+#include "ledger/credit_note.h"
 
-#include "billing/invoice_records.h"
-#include "billing/save_failure.h"
-#include "core/counters.h"
+#include "ledger/invoice_records.h"
+#include "ledger/save_failure.h"
+#include "ledger/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"

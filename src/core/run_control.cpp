@@ -1,4 +1,4 @@
-#include "digitaltv/run_control.h"
+#include "core/run_control.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "payments/ledger_states.h"
+#include "ledger/ledger_states.h"
 
 #include "core/sql.h"
 #include "core/sql_literal.h"

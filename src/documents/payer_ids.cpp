@@ -1,4 +1,4 @@
-#include "payments/payer_ids.h"
+#include "documents/payer_ids.h"
 
 #include "core/dialogs.h"
 #include "core/text_conv.h"
