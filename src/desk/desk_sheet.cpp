@@ -183,22 +183,6 @@ bool deletePhoneBookEntry(Context &ctx, const QString &id)
 
 // ---- service tree -----------------------------------------------------------------------
 
-TreeKey treeKey(const QString &line)
-{
-    TreeKey k;
-    if (line.size() >= 3 && line[1] == QLatin1Char(' ') &&
-        QStringLiteral("HCPB").contains(line[0])) {
-        k.letter = line[0];
-        k.id = line.mid(2, 10).trimmed();
-    }
-    return k;
-}
-
-QString treeKeyPrefix(QChar letter, const QString &id)
-{
-    return QString(letter) + QLatin1Char(' ') + id.trimmed().leftJustified(10, QLatin1Char(' '));
-}
-
 double phoneVat(const Context &ctx)
 {
     return ctx.ini()->value(QStringLiteral("Telefon/Afa"), 0).toDouble();

@@ -4,6 +4,7 @@
 // scanned documents and the status change.
 #include "core/context.h"
 #include "subscribers/subscriber_record.h"
+#include "subscribers/tree_key.h"
 
 #include <optional>
 
@@ -54,13 +55,6 @@ struct TreeNode {
     QString text;
     QList<TreeNode> children;
 };
-// Item key of a tree line: letter ("H", "C", "P", "B") and id; empty letter for other lines.
-struct TreeKey {
-    QChar letter;
-    QString id;
-};
-TreeKey treeKey(const QString &line);
-QString treeKeyPrefix(QChar letter, const QString &id);
 // The whole tree: the root "Szolgáltatási helyek" with one node per location.
 TreeNode TREETOLT(Context &ctx, const QString &subId, bool showOld);
 // Phone VAT percentage from ktv.ini [Telefon] Afa (0 when missing).

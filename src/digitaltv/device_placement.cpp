@@ -4,7 +4,7 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
-#include "desk/desk_sheet.h"
+#include "subscribers/tree_key.h"
 #include "digitaltv/middleware_settings.h"
 #include "digitaltv/nodes.h"
 #include "digitaltv/package_authorization.h"

@@ -3,7 +3,7 @@
 #include "core/grid_export.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
-#include "desk/desk_sheet.h"
+#include "subscribers/tree_key.h"
 #include "telephone/phone_settings.h"
 
 #include <QDate>

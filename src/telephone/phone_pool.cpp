@@ -2,7 +2,7 @@
 
 #include "core/sql.h"
 #include "core/sql_literal.h"
-#include "desk/desk_sheet.h"
+#include "subscribers/tree_key.h"
 #include "telephone/phone_line.h"
 
 namespace ktv::telephone {
