@@ -4,7 +4,6 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
-#include "directdebit/ugiro_authorisations.h"
 #include "payments/bank_channels.h"
 #include "payments/bank_lines.h"
 
@@ -329,10 +328,11 @@ ImportRun importBankFiles(Context &ctx, const QList<BankFile> &files,
 }
 
 ImportRun ACTION_IMPORTCSV(Context &ctx, const QList<BankFile> &files,
+                           const std::function<void()> &applyAuthorisations,
                            const ImportProgress &progress) {
     if (!ctx.dialogs().ask(QStringLiteral("Indulhat a CSV fileok importálása?"))) return {};
     ImportRun run = importBankFiles(ctx, files, progress);
-    if (!authorisationFiles(ctx).isEmpty()) directdebit::UGIROUGYFELNEW(ctx);
+    if (!authorisationFiles(ctx).isEmpty() && applyAuthorisations) applyAuthorisations();
     ctx.dialogs().message(QStringLiteral("Importálás befejezodött! Most átváltok FELDOLGOZÁS "
                                          "fülre!!!"),
                           QStringLiteral("!"));

@@ -58,9 +58,11 @@ ImportRun importBankFiles(Context &ctx, const QList<BankFile> &files,
                           const ImportProgress &progress = {}, const ImportOptions &options = {});
 
 // ACTION_IMPORTCSV: asks "Indulhat a CSV fileok importálása?", imports the listed files, runs
-// the direct-debit authorisation import when *.FKI files wait and tells that the import has
-// finished. started is false when the question was answered No.
+// the direct-debit authorisation import (applyAuthorisations: the direct-debit subsystem sits
+// above this one) when *.FKI files wait and tells that the import has finished. started is
+// false when the question was answered No.
 ImportRun ACTION_IMPORTCSV(Context &ctx, const QList<BankFile> &files,
+                           const std::function<void()> &applyAuthorisations,
                            const ImportProgress &progress = {});
 
 } // namespace ktv::payments

@@ -232,7 +232,8 @@ void CsopBefizNew::ACTION_IMPORTCSV() {
     };
     tabs_->setEnabled(false);
     importButton_->setEnabled(false);
-    const payments::ImportRun run = payments::ACTION_IMPORTCSV(ctx_, files_, progress);
+    const payments::ImportRun run = payments::ACTION_IMPORTCSV(
+        ctx_, files_, [this] { directdebit::UGIROUGYFELNEW(ctx_); }, progress);
     tabs_->setEnabled(true);
     importProgress_->hide();
     list_.busy = false;
