@@ -5,16 +5,13 @@
 #include "core/sim_http_server.h"
 
 #include <mutex>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace ktv::digitaltv {
 
 namespace {
 
-void respond(SimStream &conn, int status, const char *reason, const QString &body) {
-    SimHttpServer::respond(conn, status, reason, "application/soap+xml; charset=utf-8", body);
+SimHttpAnswer soapAnswer(int status, const char *reason, const QString &body) {
+    return {status, reason, "application/soap+xml; charset=utf-8", body};
 }
 
 } // namespace
@@ -24,19 +21,13 @@ struct MiddlewareSim::State {
     SimService svc;
     SimHttpServer server;
 
-    void serve(int fd);
+    std::optional<SimHttpAnswer> serve(const SimHttpRequest &in);
     void note(const Request &rec);
 };
 
 // ---------------------------------------------------------------- network
 
-void MiddlewareSim::State::serve(int fd) {
-    SimStream conn(fd);
-    SimHttpRequest in;
-    if (!server.readRequest(conn, in)) {
-        ::close(fd);
-        return;
-    }
+std::optional<SimHttpAnswer> MiddlewareSim::State::serve(const SimHttpRequest &in) {
     Request rec;
     rec.body = QString::fromUtf8(in.body);
     const auto [delay, status, quiet] = svc.answering();
@@ -44,56 +35,45 @@ void MiddlewareSim::State::serve(int fd) {
         rec.refusal = QStringLiteral("not answered (silent)");
         note(rec);
         // Keep the connection open and say nothing until the client gives up or we stop.
-        server.holdSilent(conn);
-        ::close(fd);
-        return;
+        server.holdSilent();
+        return std::nullopt;
     }
-    if (delay > 0 && !server.pause(delay)) {
-        ::close(fd);
-        return;
-    }
+    if (delay > 0 && !server.pause(delay)) return std::nullopt;
     if (in.method != QLatin1String("POST")) {
         rec.refusal = QStringLiteral("method ") + in.method;
         note(rec);
-        respond(conn, 405, "Method Not Allowed",
-                soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
+        return soapAnswer(405, "Method Not Allowed",
+                          soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
     } else if (in.path != svc.opt.path) {
         rec.refusal = QStringLiteral("path ") + in.path;
         note(rec);
-        respond(conn, 404, "Not Found", soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
+        return soapAnswer(404, "Not Found",
+                          soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
     } else if (!in.headers.value(QStringLiteral("content-type"))
                     .startsWith(QLatin1String("application/soap+xml"))) {
         rec.refusal =
             QStringLiteral("content type ") + in.headers.value(QStringLiteral("content-type"));
         note(rec);
-        respond(conn, 415, "Unsupported Media Type",
-                soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
+        return soapAnswer(415, "Unsupported Media Type",
+                          soapFault(QStringLiteral("soap:Sender"), {}, rec.refusal));
     } else if (const QString why = svc.check(in.body, rec); !why.isEmpty()) {
         rec.refusal = why;
         note(rec);
-        respond(conn, 500, "Internal Server Error",
-                soapFault(QStringLiteral("soap:Sender"),
-                          QStringLiteral("wsse:FailedAuthentication"), why));
+        return soapAnswer(500, "Internal Server Error",
+                          soapFault(QStringLiteral("soap:Sender"),
+                                    QStringLiteral("wsse:FailedAuthentication"), why));
     } else if (status != 0) {
         rec.accepted = true;
         rec.answeredCode = QStringLiteral("HTTP ") + QString::number(status);
         note(rec);
-        respond(conn, status, "Error",
-                soapFault(QStringLiteral("soap:Receiver"), {}, QStringLiteral("service error")));
-    } else {
-        rec.accepted = true;
-        const QString body = svc.answer(rec);
-        note(rec);
-        respond(conn, 200, "OK", body);
+        return soapAnswer(
+            status, "Error",
+            soapFault(QStringLiteral("soap:Receiver"), {}, QStringLiteral("service error")));
     }
-    ::shutdown(fd, SHUT_WR);
-    // Let the client read the answer before the socket goes away.
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 200) > 0) {
-        char buf[256];
-        (void)::recv(fd, buf, sizeof buf, 0);
-    }
-    ::close(fd);
+    rec.accepted = true;
+    const QString body = svc.answer(rec);
+    note(rec);
+    return soapAnswer(200, "OK", body);
 }
 
 void MiddlewareSim::State::note(const Request &rec) {
@@ -113,7 +93,7 @@ MiddlewareSim::~MiddlewareSim() {
 
 bool MiddlewareSim::start(quint16 port, QString *error) {
     return d->server.start(
-        port, [state = d.get()](int fd) { state->serve(fd); }, error);
+        port, [state = d.get()](const SimHttpRequest &in) { return state->serve(in); }, error);
 }
 
 void MiddlewareSim::stop() {

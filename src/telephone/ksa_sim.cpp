@@ -9,51 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <mutex>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace ktv::telephone {
 
 namespace {
 
-bool loadPem(SSL_CTX *ctx, const QByteArray &certPem, const QByteArray &keyPem) {
-    BIO *cb = BIO_new_mem_buf(certPem.constData(), int(certPem.size()));
-    BIO *kb = BIO_new_mem_buf(keyPem.constData(), int(keyPem.size()));
-    X509 *cert = PEM_read_bio_X509(cb, nullptr, nullptr, nullptr);
-    EVP_PKEY *key = PEM_read_bio_PrivateKey(kb, nullptr, nullptr, nullptr);
-    const bool ok = cert && key && SSL_CTX_use_certificate(ctx, cert) == 1 &&
-                    SSL_CTX_use_PrivateKey(ctx, key) == 1 && SSL_CTX_check_private_key(ctx) == 1;
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    BIO_free(cb);
-    BIO_free(kb);
-    return ok;
-}
-
-// A client connection with TLS above the socket.
-class TlsStream : public SimStream {
-public:
-    TlsStream(int fd, SSL *ssl) : SimStream(fd), ssl_(ssl) {}
-    qsizetype read(char *buf, qsizetype size) override {
-        const int n = SSL_read(ssl_, buf, int(size));
-        if (n > 0) return n;
-        const int e = SSL_get_error(ssl_, n);
-        return e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE ? 0 : -1;
-    }
-    qsizetype write(const char *data, qsizetype size) override {
-        return SSL_write(ssl_, data, int(size));
-    }
-    bool buffered() const override { return SSL_pending(ssl_) > 0; }
-
-private:
-    SSL *ssl_;
-};
-
-void respond(SimStream &conn, int status, const char *reason, const QString &body) {
-    SimHttpServer::respond(conn, status, reason, "text/xml; charset=utf-8", body);
+SimHttpAnswer xmlAnswer(int status, const char *reason, const QString &body) {
+    return {status, reason, "text/xml; charset=utf-8", body};
 }
 
 } // namespace
@@ -61,10 +23,9 @@ void respond(SimStream &conn, int status, const char *reason, const QString &bod
 struct KsaSim::State {
     explicit State(Options o) : svc(std::move(o)) {}
     KsaSimService svc;
-    SSL_CTX *tls = nullptr;
     SimHttpServer server;
 
-    void serve(int fd);
+    std::optional<SimHttpAnswer> serve(const SimHttpRequest &in);
     void note(const Request &rec);
 };
 
@@ -77,58 +38,40 @@ void KsaSim::State::note(const Request &rec) {
                                       : QStringLiteral("refused: ") + rec.refusal));
 }
 
-void KsaSim::State::serve(int fd) {
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    SSL *ssl = SSL_new(tls);
-    SSL_set_fd(ssl, fd);
-    TlsStream conn(fd, ssl);
-    SimHttpRequest in;
-    // A client that does not trust the certificate breaks off the handshake here.
-    if (SSL_accept(ssl) != 1 || !server.readRequest(conn, in)) {
-        SSL_free(ssl);
-        ::close(fd);
-        return;
-    }
+std::optional<SimHttpAnswer> KsaSim::State::serve(const SimHttpRequest &in) {
     Request rec;
     rec.body = QString::fromUtf8(in.body);
     const auto [delay, status, quiet] = svc.answering();
     if (quiet) {
         rec.refusal = QStringLiteral("not answered (silent)");
         note(rec);
-        server.holdSilent(conn);
-        SSL_free(ssl);
-        ::close(fd);
-        return;
+        server.holdSilent();
+        return std::nullopt;
     }
-    if (delay > 0 && !server.pause(delay)) {
-        SSL_free(ssl);
-        ::close(fd);
-        return;
-    }
+    if (delay > 0 && !server.pause(delay)) return std::nullopt;
     const QString type = in.headers.value(QStringLiteral("content-type")).toLower();
+    SimHttpAnswer out;
     if (in.method != QLatin1String("POST")) {
         rec.refusal = QStringLiteral("method ") + in.method;
-        respond(conn, 405, "Method Not Allowed",
-                ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
+        out = xmlAnswer(405, "Method Not Allowed",
+                        ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (in.path != svc.opt.path) {
         rec.refusal = QStringLiteral("path ") + in.path;
-        respond(conn, 404, "Not Found", ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
+        out = xmlAnswer(404, "Not Found", ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (!type.startsWith(QLatin1String("application/soap+xml")) ||
                !type.contains(QLatin1String("charset=utf-8"))) {
         rec.refusal = QStringLiteral("content type ") + type;
-        respond(conn, 415, "Unsupported Media Type",
-                ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
+        out = xmlAnswer(415, "Unsupported Media Type",
+                        ksaSoapFault(QStringLiteral("soap:Client"), rec.refusal));
     } else if (const QString why = svc.check(in.body, rec); !why.isEmpty()) {
         rec.refusal = why;
-        respond(conn, 500, "Internal Server Error",
-                ksaSoapFault(QStringLiteral("soap:Client"), why));
+        out = xmlAnswer(500, "Internal Server Error",
+                        ksaSoapFault(QStringLiteral("soap:Client"), why));
     } else if (status != 0) {
         rec.accepted = true;
         rec.answered = QStringLiteral("HTTP ") + QString::number(status);
-        respond(conn, status, "Error",
-                ksaSoapFault(QStringLiteral("soap:Server"), QStringLiteral("service error")));
+        out = xmlAnswer(status, "Error",
+                        ksaSoapFault(QStringLiteral("soap:Server"), QStringLiteral("service error")));
     } else {
         rec.accepted = true;
         QString body;
@@ -136,12 +79,10 @@ void KsaSim::State::serve(int fd) {
             std::lock_guard<std::mutex> lock(svc.m);
             body = svc.answer(rec);
         }
-        respond(conn, 200, "OK", body);
+        out = xmlAnswer(200, "OK", body);
     }
     note(rec);
-    SSL_shutdown(ssl);
-    SSL_free(ssl);
-    ::close(fd);
+    return out;
 }
 
 // ---------------------------------------------------------------- the public face
@@ -166,29 +107,13 @@ bool KsaSim::start(quint16 port, QString *error) {
     if (!ca.open(QIODevice::WriteOnly | QIODevice::Truncate) || ca.write(certs.caCertPem) < 0)
         return fail(QStringLiteral("cannot write ") + d->svc.opt.caFile);
     ca.close();
-    d->tls = SSL_CTX_new(TLS_server_method());
-    if (!d->tls || !loadPem(d->tls, certs.serverCertPem, certs.serverKeyPem)) {
-        if (d->tls) SSL_CTX_free(d->tls);
-        d->tls = nullptr;
-        return fail(QStringLiteral("the TLS context could not be set up"));
-    }
-    SSL_CTX_set_min_proto_version(d->tls, TLS1_2_VERSION);
-
-    QString why;
-    if (!d->server.start(
-            port, [state = d.get()](int fd) { state->serve(fd); }, &why)) {
-        SSL_CTX_free(d->tls);
-        d->tls = nullptr;
-        return fail(why);
-    }
-    return true;
+    return d->server.startTls(
+        port, certs.serverCertPem, certs.serverKeyPem,
+        [state = d.get()](const SimHttpRequest &in) { return state->serve(in); }, error);
 }
 
 void KsaSim::stop() {
-    if (!d->server.listening()) return;
     d->server.stop();
-    SSL_CTX_free(d->tls);
-    d->tls = nullptr;
 }
 
 quint16 KsaSim::port() const {
