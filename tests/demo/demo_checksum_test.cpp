@@ -14,10 +14,44 @@ using namespace ktv::test;
 
 namespace {
 
-// Table -> "rows:crc" for seed 42, 200 subscribers, 3 months, reference day 2024.03.14.
+// Table -> "rows:crc" for seed 42, 200 subscribers, 3 months, reference day 2024.03.14,
+// recorded from the generator as it stood in core/demo_data.cpp before it was split into demo/.
 // Update these values ONLY when the demo content changes on purpose (new tables or rows in the
 // generator); a refactoring of the generator must leave them as they are.
-const std::map<QString, QString> kExpected = {};
+const std::map<QString, QString> kExpected = {
+    {QStringLiteral("akcios"), QStringLiteral("7:13475333741")},
+    {QStringLiteral("banks"), QStringLiteral("9:10889646002")},
+    {QStringLiteral("bank_deposits"), QStringLiteral("0:0")},
+    {QStringLiteral("campaigns"), QStringLiteral("0:0")},
+    {QStringLiteral("campaign_descr"), QStringLiteral("0:0")},
+    {QStringLiteral("cities"), QStringLiteral("24:49034835263")},
+    {QStringLiteral("cities_for_invoices"), QStringLiteral("72:163198447846")},
+    {QStringLiteral("digits"), QStringLiteral("120:276804157619")},
+    {QStringLiteral("digit_nodes"), QStringLiteral("55:125044962162")},
+    {QStringLiteral("digit_states"), QStringLiteral("77:177948031561")},
+    {QStringLiteral("digit_types"), QStringLiteral("5:12673690610")},
+    {QStringLiteral("events"), QStringLiteral("12:20740016321")},
+    {QStringLiteral("invoiceheaders"), QStringLiteral("542:1127263185324")},
+    {QStringLiteral("invoices"), QStringLiteral("2115:4562375730872")},
+    {QStringLiteral("invoices_archive"), QStringLiteral("0:0")},
+    {QStringLiteral("koztertip"), QStringLiteral("12:26900068400")},
+    {QStringLiteral("ksa_logs"), QStringLiteral("0:0")},
+    {QStringLiteral("nf_invoices"), QStringLiteral("298:643732573088")},
+    {QStringLiteral("phones"), QStringLiteral("55:120813790425")},
+    {QStringLiteral("products"), QStringLiteral("25:47365003946")},
+    {QStringLiteral("products_detail"), QStringLiteral("5:11635954296")},
+    {QStringLiteral("product_descs"), QStringLiteral("13:24000759218")},
+    {QStringLiteral("provlocations"), QStringLiteral("228:488379145899")},
+    {QStringLiteral("rates"), QStringLiteral("575:1244844984196")},
+    {QStringLiteral("recuperations"), QStringLiteral("0:0")},
+    {QStringLiteral("rendszer"), QStringLiteral("9:21507143768")},
+    {QStringLiteral("streets"), QStringLiteral("42:85946510567")},
+    {QStringLiteral("subs"), QStringLiteral("200:438812946168")},
+    {QStringLiteral("subs_name_grams"), QStringLiteral("2096:4481699090970")},
+    {QStringLiteral("subs_searchhistories"), QStringLiteral("0:0")},
+    {QStringLiteral("system_events"), QStringLiteral("0:0")},
+    {QStringLiteral("users"), QStringLiteral("0:0")},
+};
 
 Result q(Connection &c, const QString &sql) {
     Result r = c.query(sql);
@@ -75,10 +109,10 @@ TEST(DemoChecksum, SameRowsAsRecorded) {
                        .arg(table, sum);
     EXPECT_FALSE(actual.empty());
     for (const auto &[table, sum] : actual) {
+        // A table added to the schema later counts only when the generator fills it.
         auto it = kExpected.find(table);
-        EXPECT_TRUE(it != kExpected.end() && it->second == sum)
-            << table.toStdString() << ": " << sum.toStdString() << " (recorded "
-            << (it == kExpected.end() ? std::string("none") : it->second.toStdString()) << ")";
+        const QString recorded = it == kExpected.end() ? QStringLiteral("0:0") : it->second;
+        EXPECT_EQ(sum, recorded) << table.toStdString();
     }
     for (const auto &[table, sum] : kExpected)
         EXPECT_TRUE(actual.count(table)) << "table gone: " << table.toStdString();
