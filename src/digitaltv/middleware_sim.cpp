@@ -80,6 +80,15 @@ void MiddlewareSim::State::serve(int fd) {
         note(rec);
         respond(conn, status, "Error",
                 soapFault(QStringLiteral("soap:Receiver"), {}, QStringLiteral("service error")));
+    } else if (const MiddlewareSim::AnswerForm form = svc.formOf(rec.operation);
+               form != AnswerForm::Normal && form != AnswerForm::PrefixedResult) {
+        // Something other than the service answers; the request is not carried out.
+        rec.accepted = true;
+        rec.answeredCode = QStringLiteral("foreign answer");
+        note(rec);
+        QString type;
+        const QByteArray body = foreignAnswer(form, rec.operation, &type);
+        SimHttpServer::respond(conn, 200, "OK", type.toUtf8().constData(), QString::fromUtf8(body));
     } else {
         rec.accepted = true;
         const QString body = svc.answer(rec);
@@ -129,6 +138,11 @@ void MiddlewareSim::setResultCode(const QString &op, const QString &code) {
     d->svc.codes.insert(op, code);
 }
 
+void MiddlewareSim::setAnswerForm(const QString &op, AnswerForm form) {
+    std::lock_guard<std::mutex> lock(d->svc.m);
+    d->svc.forms.insert(op, form);
+}
+
 void MiddlewareSim::setElements(const QString &op, const QList<QPair<QString, QString>> &elements) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.elements.insert(op, elements);
@@ -150,6 +164,7 @@ void MiddlewareSim::resetBehaviour() {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.codes.clear();
     d->svc.elements.clear();
+    d->svc.forms.clear();
     d->svc.delayMs = 0;
     d->svc.httpStatus = 0;
     d->svc.silent = false;

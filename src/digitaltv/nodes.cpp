@@ -31,6 +31,7 @@ QStringList subscriberNodes(Context &ctx, const QString &subId, bool *failed) {
 
 QString ADDNODEUSER(Context &ctx, const QString &locationId) {
     const QString answer = SOAPFUNC(ctx, QStringLiteral("createNode"));
+    if (!judgeAnswer(answer, middlewareSettings(ctx).resultTag).ok) return {};
     const QStringList ids = XMLERTEK(answer, QStringLiteral("nodeId"));
     const QString node = ids.isEmpty() ? QString() : ids.first().trimmed();
     if (node.isEmpty()) return {};

@@ -138,3 +138,28 @@ TEST(SoapClient, SlowAnswersWithinTheTimeOutArrive) {
     EXPECT_EQ(XMLERTEK(answer, "resultCode"), QStringList{"401"});
     EXPECT_EQ(judgeAnswer(answer, "resultCode").reason, "401 A megadott node nem található");
 }
+
+TEST(SoapClient, EveryOperationSucceedsOnlyWithAReadableSuccessCode) {
+    ClientFixture f;
+    // Every operation answered with 200 by the service itself, whatever it knows.
+    f.sim.setResultCode("", "200");
+    using Form = MiddlewareSim::AnswerForm;
+    const struct {
+        Form form;
+        const char *name;
+        bool ok;
+    } forms[] = {{Form::Normal, "normal", true},
+                 {Form::PrefixedResult, "ns2:resultCode", true},
+                 {Form::HtmlPage, "HTML page", false},
+                 {Form::EmptyBody, "empty body", false},
+                 {Form::SoapFault, "SOAP Fault", false}};
+    const QStringList args{"N1", "CX0000000123456", "101", "2024.01.01", "2050.01.02"};
+    for (const auto &form : forms) {
+        f.sim.setAnswerForm("", form.form);
+        for (const QString &op : middlewareOperations()) {
+            const QString answer = SOAPFUNC(f.ctx, op, args);
+            EXPECT_EQ(judgeAnswer(answer, "resultCode").ok, form.ok)
+                << form.name << " / " << op.toStdString() << ": " << answer.toStdString();
+        }
+    }
+}
