@@ -9,13 +9,19 @@
 
 namespace ktv::digitaltv {
 
+QString nodeRowJoin(const QString &subIdExpr, const QString &locationExpr) {
+    return QStringLiteral("LEFT JOIN digit_nodes ON digit_nodes.id = (SELECT MAX(chosen.id) FROM "
+                          "digit_nodes chosen WHERE chosen.sub_id = ") +
+           subIdExpr + QStringLiteral(" AND chosen.provlocation_id = ") + locationExpr +
+           QStringLiteral(") ");
+}
+
 QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId, bool *failed) {
-    Result r = SQL(ctx, QStringLiteral("SELECT nodehash FROM digit_nodes WHERE sub_id = ") +
-                            sqlStr(subId.trimmed()) + QStringLiteral(" AND provlocation_id = ") +
-                            sqlStr(locationId.trimmed()) + QStringLiteral(" ORDER BY id"));
+    Result r = SQL(ctx, QStringLiteral("SELECT digit_nodes.nodehash FROM (SELECT 1) one ") +
+                            nodeRowJoin(sqlStr(subId.trimmed()), sqlStr(locationId.trimmed())));
     if (failed) *failed = r.error();
     if (r.error() || r.rowCount() == 0) return {};
-    return r.row(r.rowCount()).str(QStringLiteral("nodehash"));
+    return r.row(1).str(QStringLiteral("nodehash"));
 }
 
 QStringList subscriberNodes(Context &ctx, const QString &subId, bool *failed) {
