@@ -258,3 +258,21 @@ TEST(DevicePlacement, ALocationWithTwoNodeRowsUsesOneNodeEverywhere) {
     EXPECT_TRUE(BOXTOROL(f.ctx, "B 2          Conax (Kártya) :CX00000000201"));
     EXPECT_EQ(f.sent("removeDevice", "nodeId"), QStringList{"NODE_NEW"});
 }
+
+TEST(DevicePlacement, AnUnreadableRegisterStopsTheSaveWithItsOwnMessage) {
+    DigitalFixture f;
+    ASSERT_TRUE(BOXMENT(f.ctx, "UJ", form("10", "STB0001")).saved);
+    f.sim.clearRequests();
+    f.env.db.exec("RENAME TABLE digits TO digits_away");
+    for (const char *mode : {"UJ", "1"}) {
+        const BoxSaveResult r = BOXMENT(f.ctx, mode, form("11", "STB0005"));
+        EXPECT_FALSE(r.saved) << mode;
+        EXPECT_TRUE(
+            f.env.dialogs.messages().last().startsWith("Az eszköz adatai nem olvashatók be: "))
+            << mode << ": " << f.env.dialogs.messages().last().toStdString();
+    }
+    f.env.db.exec("RENAME TABLE digits_away TO digits");
+    EXPECT_EQ(f.placement(1), "1|10|2024.03.05");
+    EXPECT_EQ(f.placement(5), "0|0|");
+    EXPECT_TRUE(f.sim.requests().isEmpty());
+}
