@@ -163,3 +163,25 @@ TEST(SoapClient, EveryOperationSucceedsOnlyWithAReadableSuccessCode) {
         }
     }
 }
+
+TEST(SoapClient, OversizedAnswersFailAndControlCharactersNeverReachTheEnvelope) {
+    ClientFixture f;
+    // A value with control characters still makes a well-formed request.
+    const QString answer = SOAPFUNC(f.ctx, "addDevice",
+                                    {"N\x01"
+                                     "1",
+                                     "CX\t000000\r\n123456"});
+    EXPECT_TRUE(judgeAnswer(answer, "resultCode").ok) << answer.toStdString();
+    ASSERT_EQ(f.sim.accepted("addDevice").size(), 1);
+    EXPECT_EQ(f.sim.accepted("addDevice").at(0).values.value("nodeId"), "N 1");
+    EXPECT_EQ(f.sim.accepted("addDevice").at(0).values.value("number"), "CX 000000  ");
+
+    // An answer over 16 MB is a failure, and none of it is written to Xml/.
+    f.sim.setAnswerForm("auditNode", MiddlewareSim::AnswerForm::Oversized);
+    const QString big = SOAPFUNC(f.ctx, "auditNode", {"N1"});
+    EXPECT_TRUE(big.startsWith("HFC-ERROR: cPar: auditNode")) << big.left(200).toStdString();
+    EXPECT_FALSE(judgeAnswer(big, "resultCode").ok);
+    QDir dir(f.ctx.path("Xml"));
+    for (const QFileInfo &fi : dir.entryInfoList(QDir::Files))
+        EXPECT_LT(fi.size(), 1024 * 1024) << fi.fileName().toStdString();
+}

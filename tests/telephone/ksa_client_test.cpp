@@ -1,5 +1,6 @@
 // The number-database client against two test number databases over HTTPS: the messages,
 // the request counter, the log rows and files, the error texts and certificate checking.
+#include "core/text_conv.h"
 #include "phone_fixture.h"
 #include "telephone/ksa_client.h"
 #include "telephone/ksa_messages.h"
@@ -202,4 +203,22 @@ TEST(KsaSimChecks, MessagesOfTheWrongShapeAreRefused) {
     }
     KsaSim::Request rec;
     EXPECT_EQ(KsaSimService(o).check(ok.toUtf8(), rec), "");
+}
+
+TEST(KsaClient, OversizedAnswersFailAndControlCharactersNeverReachTheMessage) {
+    PhoneFixture f;
+    f.startKsa();
+    // Control characters pasted into an address become blanks: the message stays well-formed.
+    const KsaAddress pasted{"Pécs\r\n", "Fő\tút", "utca\x01", "12\x0b", "", "7621"};
+    EXPECT_EQ(SOAPKSAFUNC(f.ctx, "InsertModify", "72200003", "10", pasted, "X"), "00 - OK");
+    const QString registered = f.ksa2->registered().value("3672200003");
+    EXPECT_TRUE(registered.startsWith("Pécs")) << registered.toStdString();
+    EXPECT_TRUE(registered.contains("Fő út")) << registered.toStdString();
+    EXPECT_FALSE(hasControlChars(registered));
+    // An answer over 16 MB is a failure; nothing of it is kept.
+    f.ksa2->setAnswer(QString(17 * 1024 * 1024, 'x'));
+    const QString big = SOAPKSAFUNC(f.ctx, "Delete", "72200003", "10", kAddress, "X");
+    EXPECT_TRUE(big.startsWith("Hiba a küldésben. Szerver: 2 #1:")) << big.left(200).toStdString();
+    EXPECT_LT(big.size(), 1000);
+    EXPECT_EQ(f.scalar("SELECT MAX(LENGTH(response)) FROM ksa_logs"), "7");
 }
