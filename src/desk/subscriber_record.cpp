@@ -178,7 +178,9 @@ QString validateSubscriber(const SubscriberForm &f)
 
 ColumnValues subscriberColumns(const SubscriberForm &f, bool isNew)
 {
-    auto v = [](const QString &s) { return Value(s); };
+    // One-line fields: a pasted TAB or line break would travel on into the exchange's
+    // TAB-separated records and the number database's messages.
+    auto v = [](const QString &s) { return Value(withoutControlChars(s)); };
     ColumnValues c = {
         {QStringLiteral("name"), v(f.name)},
         {QStringLiteral("name2"), v(f.name2)},

@@ -51,6 +51,35 @@ TEST(OrderRecords, LayoutFieldByField) {
     EXPECT_EQ(limitText(3937.007874), "3937.01");
 }
 
+TEST(OrderRecords, TabsAndLineBreaksInValuesNeverShiftAField) {
+    // A pasted name or street with a TAB or a line break: still 19 fields (2..20), the tariff
+    // package stays in field 20.
+    const struct {
+        const char *name, *street, *postcode;
+    } sers[] = {{"Kovács\tAnna", "Fő utca", "7621"},
+                {"Kovács Anna\r\n\tPLATINA", "Fő\tutca", "76\n21"},
+                {"\tKovács\x01"
+                 "Anna",
+                 "Fő\r\nutca\t\t", "7621\t"}};
+    for (const auto &c : sers) {
+        const QString record =
+            serRecord(head("INS", "SER"), QString::fromUtf8(c.name), QString::fromUtf8(c.postcode),
+                      "5000", QString::fromUtf8(c.street), "SOLO");
+        const QStringList f = fields(record);
+        ASSERT_EQ(f.size(), 19) << c.name;
+        EXPECT_EQ(f.last(), "SOLO") << c.name;
+        EXPECT_FALSE(record.contains('\n') || record.contains('\r')) << c.name;
+        EXPECT_TRUE(f.at(12).startsWith("Kovács")) << c.name;
+    }
+    const QStringList num =
+        fields(numRecord(head("INS", "NUM"), "72200001\t", "sip.example.hu\n", "Ab3d\tE6gH\r\n"));
+    ASSERT_EQ(num.size(), 17);
+    EXPECT_EQ(num.last(), "Ab3d E6gH");
+    const QStringList vas = fields(vasRecord(head("INS", "VAS"), "72200001", 14, "30\t1234567\n"));
+    ASSERT_EQ(vas.size(), 11);
+    EXPECT_EQ(vas.last(), "30 1234567");
+}
+
 TEST(OrderRecords, ServiceTableHasTheSeventeenCodes) {
     const QStringList codes = {"CLIP",
                                "CLIR",

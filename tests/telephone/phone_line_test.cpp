@@ -85,6 +85,10 @@ TEST(PhoneNumbers, SavingTheNumberTabTakesOnlyAFreePoolNumber) {
         {NumberTabForm{"10", "7210000", "p", {}, {}, {}, false, 1, 1},
          "A telefonszám nem lehet üres!"},
         {NumberTabForm{"10", "72100005", " ", {}, {}, {}, false, 1, 1}, "Állítson be jelszót!"},
+        {NumberTabForm{"10", "72100005", "Xy12\tZw34", {}, {}, {}, false, 1, 1},
+         "A jelszó nem tartalmazhat tabulátort, sortörést vagy más vezérlő karaktert!"},
+        {NumberTabForm{"10", "72100005", "Xy12Zw34\r\n", {}, {}, {}, false, 1, 1},
+         "A jelszó nem tartalmazhat tabulátort, sortörést vagy más vezérlő karaktert!"},
         {NumberTabForm{"10", "72999999", "p", {}, {}, {}, false, 1, 1},
          "A telefonszám nincs a számkészletben: 72999999"},
         // Another subscriber's line is never taken over by typing its number.
