@@ -7,6 +7,9 @@
 #include "telephone/ksa_sim_service.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <thread>
 
 using namespace ktv;
@@ -221,4 +224,42 @@ TEST(KsaClient, OversizedAnswersFailAndControlCharactersNeverReachTheMessage) {
     EXPECT_TRUE(big.startsWith("Hiba a küldésben. Szerver: 2 #1:")) << big.left(200).toStdString();
     EXPECT_LT(big.size(), 1000);
     EXPECT_EQ(f.scalar("SELECT MAX(LENGTH(response)) FROM ksa_logs"), "7");
+}
+
+TEST(KsaSimCommand, TheTestAuthorityNeverReplacesTheConfiguredOne) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Rendszer"));
+    const QString realCa = dir.filePath("Rendszer/real-ca.pem");
+    {
+        QFile f(realCa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("THE REAL AUTHORITY\n");
+    }
+    {
+        QSettings ini(dir.filePath("ktv.ini"), QSettings::IniFormat);
+        ini.setValue("KSA/CaFile", "Rendszer/real-ca.pem");
+    }
+    for (const QStringList &extra :
+         {QStringList{}, QStringList{"--ca-out", dir.filePath("own.pem")}}) {
+        QProcess p;
+        p.start(QStringLiteral(KTV_BIN_DIR "/ktv-batch"),
+                QStringList{"--workdir", dir.path(), "ksa-sim", "--port", "0"} + extra);
+        QString out;
+        for (int i = 0; i < 100 && !out.contains("listening"); ++i) {
+            p.waitForReadyRead(100);
+            out += QString::fromUtf8(p.readAllStandardOutput());
+        }
+        EXPECT_TRUE(out.contains("listening")) << out.toStdString();
+        p.terminate();
+        EXPECT_TRUE(p.waitForFinished(10000));
+        QFile f(realCa);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "THE REAL AUTHORITY\n");
+        const QString own =
+            extra.isEmpty() ? dir.filePath("Rendszer/ksa-test-ca.pem") : dir.filePath("own.pem");
+        EXPECT_TRUE(out.contains(own)) << out.toStdString();
+        QFile ownFile(own);
+        ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly)) << own.toStdString();
+        EXPECT_TRUE(ownFile.readAll().startsWith("-----BEGIN CERTIFICATE-----"));
+    }
 }
