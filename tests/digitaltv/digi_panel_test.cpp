@@ -7,6 +7,8 @@
 #include "digitaltv/package_authorization.h"
 #include "digitaltv/pin_codes.h"
 
+#include <QFile>
+
 using namespace ktv;
 using namespace ktv::digitaltv;
 using namespace ktv::test;
@@ -208,8 +210,17 @@ TEST(PinCodes, ListChangeAndTheDefaultPin) {
         EXPECT_EQ(f.env.dialogs.messages().last(), "A pin kód négy számjegyből áll!");
     }
     EXPECT_TRUE(f.sim.requests().isEmpty());
+    f.ctx.st.LGLOBALSQLDEBUG = true; // the statement log never holds the PIN
     EXPECT_TRUE(PINCSERE(f.ctx, cards[0], "9876"));
+    f.ctx.st.LGLOBALSQLDEBUG = false;
     EXPECT_EQ(f.scalar("SELECT pin FROM digits WHERE id = 2"), "9876");
+    {
+        QFile log(f.ctx.path("sql.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains("pin = '***'")) << text.toStdString();
+        EXPECT_FALSE(text.contains("9876")) << text.toStdString();
+    }
     EXPECT_EQ(f.sent("setPINForNode", "nodeId"), QStringList{f.node10});
     EXPECT_EQ(f.sent("setPINForNode", "number"), QStringList{"CX000000002"});
     EXPECT_EQ(f.env.dialogs.messages().last(), "Kész");

@@ -5,6 +5,9 @@
 #include "telephone/phone_services.h"
 #include "telephone/phone_vas.h"
 
+#include <QDirIterator>
+#include <QFile>
+
 using namespace ktv;
 using namespace ktv::telephone;
 using ktv::test::PhoneFixture;
@@ -197,4 +200,32 @@ TEST(OrderQueue, CompanyFlagFollowsTheResidentialType) {
               (QStringList{"2", "3", "+3672200003", "", "SUBSCRIBER_IS_NOT_PRIVATE"}));
     EXPECT_EQ(f.column("SELECT CONCAT(id, ':', vas17) FROM phones ORDER BY id"),
               (QStringList{"2:", "3:1"}));
+}
+
+TEST(OrderQueue, TheSipPasswordNeverReachesTheLogs) {
+    PhoneFixture f;
+    f.addLine(2, "72200002", "1");
+    f.ctx.st.DEBUGMODE = true;
+    f.ctx.st.LGLOBALSQLDEBUG = true;
+    const QString password = "Zq7Wx3Kp";
+    const OrderLine line{"1", "2", "72200002", {}};
+    ASSERT_EQ(NUMKOD(f.ctx, "INS", line, password).status, OrderStatus::Queued);
+    EXPECT_TRUE(f.queued().last().endsWith("\t" + password)); // the exchange gets it
+    f.env.db.exec("DROP TABLE " + f.netphone("sgnf"));
+    EXPECT_TRUE(NUMKOD(f.ctx, "DEL", line, password).failed());
+    int logs = 0;
+    QDirIterator it(f.env.dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(text.contains(password)) << file.fileName().toStdString();
+        if (file.fileName().endsWith(".log")) {
+            ++logs;
+            EXPECT_TRUE(text.contains("sip.example.hu\t***'")) << file.fileName().toStdString();
+        }
+    }
+    EXPECT_EQ(logs, 2); // sql.log and selvio_error.log
+    for (const auto &s : f.env.dialogs.shown())
+        EXPECT_FALSE(s.text.contains(password));
 }
