@@ -48,6 +48,13 @@ InvoicePrintDialog::InvoicePrintDialog(Context &ctx, QString number, const QStri
 
 void InvoicePrintDialog::start(const QString &pdfFile) {
     const QString printer = printer_->currentText();
+    if (pdfFile.isEmpty() && !printersInstalled()) {
+        // Nothing is printed and nothing counted; the PDF of the desk is offered instead.
+        ctx_.dialogs().stop(noPrinterText(), QStringLiteral("Nyomtatás"));
+        billing::CREATEPDFINVOICE(ctx_, number_, billing::headerPrintCount(ctx_, number_));
+        accept();
+        return;
+    }
     billing::EGYSZLANYOM(ctx_, number_, billing::ModePrint, true,
                          billing::chequeTypeOfChoice(what_->currentIndex()),
                          [&](const print::PageJob &job) {
