@@ -67,12 +67,8 @@ bool PINCSERE(Context &ctx, const PinCard &card, const QString &pin) {
         ctx.dialogs().stop(QStringLiteral("A pin kód négy számjegyből áll!"));
         return false;
     }
-    Result r = SQL(ctx, QStringLiteral("UPDATE digits SET pin = ") + sqlStr(p) +
-                            QStringLiteral(" WHERE id = ") + sqlStr(card.digitId));
-    if (r.error()) {
-        ctx.dialogs().stop(QStringLiteral("A pin kód mentése nem sikerült: ") + r.errorText());
-        return false;
-    }
+    // The card keeps its PIN until the middleware has taken the change: only then is it
+    // stored, so the desk never shows a PIN the card does not have.
     const QString answer = SOAPFUNC(ctx, QStringLiteral("setPINForNode"), {card.node, card.serial});
     const AnswerVerdict v = judgeAnswer(answer, middlewareSettings(ctx).resultTag);
     if (!v.ok) {
@@ -82,8 +78,19 @@ bool PINCSERE(Context &ctx, const PinCard &card, const QString &pin) {
                          QStringLiteral(", NodeHASH: ") + card.node + QStringLiteral(", Serial: ") +
                          card.serial + QStringLiteral(", Hiba: ") + v.reason,
                      subId, QStringLiteral("error"));
-        ctx.dialogs().stop(QStringLiteral("Hiba: \n") + v.reason + QLatin1Char('\n'));
-        return true;
+        ctx.dialogs().stop(QStringLiteral("A PIN kód nem változott.\n") + middlewareFailureText(v) +
+                               QStringLiteral("\nAz ügyfél eszközével nincs teendő; próbálja "
+                                              "újra később, vagy szóljon a rendszergazdának."),
+                           QStringLiteral("Hiba"));
+        return false;
+    }
+    Result r = SQL(ctx, QStringLiteral("UPDATE digits SET pin = ") + sqlStr(p) +
+                            QStringLiteral(" WHERE id = ") + sqlStr(card.digitId));
+    if (r.error()) {
+        ctx.dialogs().stop(
+            QStringLiteral("A HFC elfogadta a PIN kód cseréjét, de a mentése nem sikerült: ") +
+            r.errorText());
+        return false;
     }
     ctx.dialogs().message(QStringLiteral("Kész"));
     return true;
