@@ -28,25 +28,6 @@ bool fitsCp1250(const QString &text)
 
 QString toDatabaseText(const QString &text) { return text.trimmed(); }
 
-QString withoutControlChars(const QString &text)
-{
-    if (!hasControlChars(text))
-        return text;
-    QString out = text;
-    for (QChar &c : out)
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    return out;
-}
-
-bool hasControlChars(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return true;
-    return false;
-}
-
 QString decimalText(double n)
 {
     if (!std::isfinite(n))

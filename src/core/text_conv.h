@@ -18,12 +18,6 @@ bool fitsCp1250(const QString &text);
 // Program text as it goes to the database: trimmed. The text needs no conversion of its own:
 // the connection sends it in UTF-8.
 QString toDatabaseText(const QString &text);
-// The text with every control character (TAB, CR, LF and the rest of C0, DEL, C1) turned
-// into one blank: for values that go into XML or into the TAB-separated exchange records,
-// where a pasted line break or TAB would corrupt the message or shift its fields.
-QString withoutControlChars(const QString &text);
-// True when the text holds a control character.
-bool hasControlChars(const QString &text);
 // True for the ASCII digits 0-9 (not for other scripts' digits).
 inline bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // Database value to display text: texts trimmed, numbers in the FTPIC pattern

@@ -1,5 +1,6 @@
 #include "desk/subscriber_record.h"
 
+#include "core/control_chars.h"
 #include "core/session.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"

@@ -17,8 +17,9 @@ QString nodeRowJoin(const QString &subIdExpr, const QString &locationExpr) {
 }
 
 QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId, bool *failed) {
-    Result r = SQL(ctx, QStringLiteral("SELECT digit_nodes.nodehash FROM (SELECT 1) one ") +
-                            nodeRowJoin(sqlStr(subId.trimmed()), sqlStr(locationId.trimmed())));
+    Result r =
+        SQL(ctx, QStringLiteral("SELECT digit_nodes.nodehash FROM (SELECT 1 AS k) one_row ") +
+                     nodeRowJoin(sqlStr(subId.trimmed()), sqlStr(locationId.trimmed())));
     if (failed) *failed = r.error();
     if (r.error() || r.rowCount() == 0) return {};
     return r.row(1).str(QStringLiteral("nodehash"));

@@ -1,6 +1,6 @@
 #include "digitaltv/soap_envelope.h"
 
-#include "core/text_conv.h"
+#include "core/control_chars.h"
 #include "core/utilities.h"
 
 #include <QCryptographicHash>

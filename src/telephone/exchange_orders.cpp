@@ -1,5 +1,6 @@
 #include "telephone/exchange_orders.h"
 
+#include "core/control_chars.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"

@@ -1,8 +1,8 @@
 #include "telephone/ksa_messages.h"
 
+#include "core/control_chars.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
-#include "core/text_conv.h"
 #include "core/transaction.h"
 #include "telephone/ksa_settings.h"
 

@@ -1,6 +1,6 @@
 #include "telephone/phone_line.h"
 
-#include "core/text_conv.h"
+#include "core/control_chars.h"
 
 #include "billing/amounts.h"
 #include "core/sql.h"

@@ -1,6 +1,6 @@
 // The number-database client against two test number databases over HTTPS: the messages,
 // the request counter, the log rows and files, the error texts and certificate checking.
-#include "core/text_conv.h"
+#include "core/control_chars.h"
 #include "phone_fixture.h"
 #include "telephone/ksa_client.h"
 #include "telephone/ksa_messages.h"
