@@ -88,7 +88,9 @@ TEST(BillableLines, Rules)
         EXPECT_EQ(a.price, c.expected.price) << c.net;
         EXPECT_EQ(a.unit, c.expected.unit) << c.net;
         // Whatever was charged is billed: never 0 for a charge.
-        if (c.net != 0) EXPECT_NE(a.quantity * a.price, 0) << c.net;
+        if (c.net != 0) {
+            EXPECT_NE(a.quantity * a.price, 0) << c.net;
+        }
     }
     for (auto [n, expected] : {std::pair{0, 0}, {1, -100}, {2, -200}, {3, -300}, {7, -300}})
         EXPECT_EQ(discountAmount(n, -100, -200, -300), expected) << n;

@@ -314,7 +314,9 @@ TEST(PhoneServices, ForwardingTakesPhoneNumbersOnly) {
     for (const auto &c : cases) {
         const std::optional<QString> n = forwardingNumber(QString::fromUtf8(c.typed));
         EXPECT_EQ(n.has_value(), c.taken != nullptr) << c.typed;
-        if (n && c.taken) EXPECT_EQ(*n, QString::fromUtf8(c.taken)) << c.typed;
+        if (n && c.taken) {
+            EXPECT_EQ(*n, QString::fromUtf8(c.taken)) << c.typed;
+        }
     }
 
     PhoneFixture f;
