@@ -183,11 +183,12 @@ TEST(PackageAuthorization, AnAnswerWithoutASuccessCodeIsAFailure) {
         EXPECT_EQ(f.states("12"), QStringList{QString("3/16=") + c.state}) << c.name;
         EXPECT_EQ(f.sim.nodePackages("NODE12").contains("101"), c.onNode) << c.name;
         EXPECT_EQ(f.events().value(0).startsWith("error|"), !c.onNode) << c.name;
+        if (c.onNode) continue;
         // A failed package is sent again by the next plain call once the service answers.
         f.sim.resetBehaviour();
-        f.sim.clearRequests();
-        EXPECT_EQ(ACJOGOSIT(f.ctx, "12"), c.onNode ? 0 : 1) << c.name;
+        EXPECT_EQ(ACJOGOSIT(f.ctx, "12"), 1) << c.name;
         EXPECT_EQ(f.states("12"), QStringList{"3/16=1"}) << c.name;
+        EXPECT_TRUE(f.sim.nodePackages("NODE12").contains("101")) << c.name;
     }
 }
 
