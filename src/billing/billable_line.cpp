@@ -49,6 +49,14 @@ qint64 trafficQuantity(qint64 seconds, qint64 unitPrice, qint64 net)
     return roundDiv(__int128(net) * 100 * 1000, unitPrice);
 }
 
+TrafficAmounts trafficAmounts(qint64 seconds, qint64 unitPrice, qint64 net, int rate)
+{
+    if (unitPrice == 0 && net != 0)
+        return {1000, grossCentsFromNet(net, kMoneyScale, rate), QStringLiteral("Db")};
+    return {trafficQuantity(seconds, unitPrice, net), grossCentsFromNet(unitPrice, 4, rate),
+            QStringLiteral("Perc")};
+}
+
 qint64 discountAmount(int components, qint64 single, qint64 duo, qint64 trio)
 {
     if (components <= 0)

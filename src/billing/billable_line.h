@@ -41,6 +41,17 @@ QString stripSzj(const QString &code);
 // price is 0, otherwise net value / unit price (rounded to thousandths).
 // seconds: scale 3, unitPrice: scale 4, net: scale 2.
 qint64 trafficQuantity(qint64 seconds, qint64 unitPrice, qint64 net);
+// Quantity (thousandths), gross unit price (fillér) and unit of a traffic record's line. With
+// a unit price: trafficQuantity at the unit price's gross, in "Perc". Without a unit price
+// but with a net charge (an exchange that gives only the total): one item ("Db") at the
+// gross of the net charge, so a charged record is never billed at 0. Without either: the
+// whole minutes at 0.
+struct TrafficAmounts {
+    qint64 quantity = 0;
+    qint64 price = 0;
+    QString unit;
+};
+TrafficAmounts trafficAmounts(qint64 seconds, qint64 unitPrice, qint64 net, int rate);
 // The discount column chosen by the number of bundle components the location holds:
 // 0 -> 0, 1 -> single, 2 -> duo, 3 or more -> trio.
 qint64 discountAmount(int components, qint64 single, qint64 duo, qint64 trio);

@@ -1,6 +1,7 @@
 #include "billing/cheques.h"
 
 #include "ledger/amount_in_words.h"
+#include "ledger/amounts.h"
 #include "core/text_conv.h"
 #include "documents/letterhead.h"
 #include "documents/payer_ids.h"
@@ -129,25 +130,12 @@ std::optional<print::PageJob> chequeJob(Context &ctx, const QString &subId, qint
     return job;
 }
 
-qint64 typedAmount(const QString &text) {
-    const QString t = text.trimmed();
-    QString number;
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) number += t[i++];
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        if (ch.isDigit() && ch.unicode() < 128)
-            number += ch;
-        else if (ch == QLatin1Char('.') && !point) {
-            point = true;
-            number += ch;
-        } else
-            break;
-    }
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok ? qint64(std::llround(v)) : 0;
+std::optional<qint64> typedAmount(const QString &text) {
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1String("Ft"), Qt::CaseInsensitive)) t.chop(2);
+    qint64 forints = 0;
+    if (t.trimmed().isEmpty() || !parseScaled(t, 0, &forints)) return std::nullopt;
+    return forints;
 }
 
 } // namespace ktv::billing

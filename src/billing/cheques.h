@@ -46,9 +46,9 @@ void POSTAICSEKKNYOMT(print::PageJob &job, const ChequeData &c, const ChequeForm
 // cannot be read.
 std::optional<print::PageJob> chequeJob(Context &ctx, const QString &subId, qint64 amount,
                                         const QDate &today = QDate::currentDate());
-// The amount typed into ECSEKK's input box, read as a number (leading blanks, a sign, digits
-// and one decimal point; whatever follows is ignored; nothing readable is 0), in whole
-// forints.
-qint64 typedAmount(const QString &text);
+// The amount typed into ECSEKK's input box in whole forints (halves away from zero): a number
+// with an optional sign, blanks between digit groups, a decimal point or comma and a trailing
+// "Ft". nullopt for anything else ("12abc", "", "1.2.3"): the cheque is not printed.
+std::optional<qint64> typedAmount(const QString &text);
 
 } // namespace ktv::billing

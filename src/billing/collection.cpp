@@ -154,12 +154,13 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
         l.productId = QStringLiteral("11");
         l.name = row.str(QStringLiteral("a_number")) + QLatin1Char(' ') +
                  row.str(QStringLiteral("description"));
-        l.quantity = trafficQuantity(toScaled(row.num(QStringLiteral("quantity")), 3), unitPrice,
-                                     money(row, "netto"));
-        l.price = grossCentsFromNet(unitPrice, 4, rate);
+        const TrafficAmounts a = trafficAmounts(toScaled(row.num(QStringLiteral("quantity")), 3),
+                                                unitPrice, money(row, "netto"), rate);
+        l.quantity = a.quantity;
+        l.price = a.price;
         l.vatRate = rate;
         l.itj = stripSzj(row.str(QStringLiteral("szj_num")));
-        l.unit = QStringLiteral("Perc");
+        l.unit = a.unit;
         l.origin = QStringLiteral("T");
         l.remark = phonePeriod(row);
         out[row.integer(QStringLiteral("sid"))].append(l);

@@ -170,7 +170,8 @@ MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrint
     o.chequeShowsBalance = r.chequeShowsBalance;
     o.chequeOff = !r.cheque;
     o.chequeType = mode == kSargaCsekk ? kSargaCsekk : kTakszovCsekk;
-    const bool countLines = o.mode == ModePrint && !r.noIncrement;
+    const bool counting = !r.noIncrement && r.countPrints;
+    const bool countLines = o.mode == ModePrint && counting;
     const InvoiceStationery st = invoiceStationery(ctx, today);
 
     for (const PrintBatch &b : *batches) {
@@ -210,7 +211,7 @@ MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrint
             out.ok = false;
             return out;
         }
-        if (!r.noIncrement && !countPrinted(ctx, b.id, *headers, *docs, countLines)) {
+        if (counting && !countPrinted(ctx, b.id, *headers, *docs, countLines)) {
             out.ok = false;
             return out;
         }

@@ -33,6 +33,9 @@ struct MassPrintRequest {
     bool cheque = true;             // "Csekk a számlán"
     bool preview = false;           // "Próba nyomtatás, nyomtatási előnézettel"
     bool noIncrement = false;       // "Nem növeli a számlálót": reprint, nothing counted
+    // false: the pages go into files, not onto paper (no printer installed): the invoices
+    // still to print are drawn, and nothing is counted as printed.
+    bool countPrints = true;
 };
 
 struct MassPrintResult {

@@ -8,8 +8,21 @@ namespace ktv::digitaltv {
 
 namespace {
 
+struct Collector {
+    QByteArray *body;
+    qint64 max;
+    bool tooLarge = false;
+};
+
+// Returning less than was given makes curl stop the transfer with a write error.
 size_t collect(char *data, size_t size, size_t count, void *target) {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *c = static_cast<Collector *>(target);
+    const qint64 n = qint64(size * count);
+    if (c->body->size() + n > c->max) {
+        c->tooLarge = true;
+        return 0;
+    }
+    c->body->append(data, qsizetype(n));
     return size * count;
 }
 
@@ -48,7 +61,8 @@ HttpResponse httpPost(const HttpRequest &request) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+    Collector collector{&out.body, request.maxAnswerBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collector);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -62,7 +76,12 @@ HttpResponse httpPost(const HttpRequest &request) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     out.status = int(status);
-    if (rc == CURLE_OK && status > 0) {
+    if (collector.tooLarge) {
+        out.tooLarge = true;
+        out.body.clear();
+        out.error =
+            QStringLiteral("the answer is larger than %1 bytes").arg(request.maxAnswerBytes);
+    } else if (rc == CURLE_OK && status > 0) {
         out.completed = true;
     } else {
         out.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));

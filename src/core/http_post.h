@@ -7,6 +7,9 @@
 
 namespace ktv::digitaltv {
 
+// No answer of our peers comes near this; a larger one is a broken or hostile peer.
+inline constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
+
 struct HttpRequest {
     QString url;
     QByteArray body;
@@ -18,6 +21,8 @@ struct HttpRequest {
     // PEM file of the authorities to trust instead of the system's (a private authority).
     QString caFile;
     bool httpsOnly = false; // refuse any other protocol (no fallback to plain HTTP)
+    // The longest answer read; a longer one is a failure and its body is dropped.
+    qint64 maxAnswerBytes = kMaxAnswerBytes;
 };
 
 struct HttpResponse {
@@ -25,6 +30,7 @@ struct HttpResponse {
     int status = 0;         // HTTP status, 0 when none was read
     QByteArray body;
     QString error; // the transport error when not completed
+    bool tooLarge = false; // the answer was longer than maxAnswerBytes (body dropped)
 };
 
 HttpResponse httpPost(const HttpRequest &request);

@@ -190,34 +190,46 @@ bool renewMainConnection(Context &ctx)
     return reconnectMain(ctx);
 }
 
-// A password, hash or server password as a quoted literal of a statement.
+// A password, hash, server password or smart-card PIN as a quoted literal of a statement.
 static const QRegularExpression &secretLiteral()
 {
     static const QRegularExpression re(
-        QStringLiteral(
-            "((?:sha512|password|jelszo)`?\\s*=\\s*|IDENTIFIED\\s+BY\\s+)'((?:[^'\\\\]|\\\\.)*)'"),
+        QStringLiteral("((?:sha512|password|jelszo|\\bpin)`?\\s*=\\s*|IDENTIFIED\\s+BY\\s+)'((?:[^'"
+                       "\\\\]|\\\\.)*)'"),
         QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The SIP password of a line: the last field (18) of an exchange "NUM" record inside a quoted
+// literal (the order log and the queue), after the type and 13 more TAB-ended fields.
+static const QRegularExpression &sipPasswordField()
+{
+    static const QRegularExpression re(
+        QStringLiteral("(\\tNUM\\t(?:[^\\t']*\\t){13})((?:[^'\\\\\\t]|\\\\.)*)'"));
     return re;
 }
 
 QString redactStatement(const QString &statement)
 {
-    // Password hashes and server passwords never reach a log file or a message.
+    // Password hashes, passwords and PINs never reach a log file or a message.
     QString out = statement;
     out.replace(secretLiteral(), QStringLiteral("\\1'***'"));
+    out.replace(sipPasswordField(), QStringLiteral("\\1***'"));
     return out;
 }
 
 QString redactErrorText(const QString &errorText, const QString &statement)
 {
     QStringList secrets;
-    QRegularExpressionMatchIterator it = secretLiteral().globalMatch(statement);
-    while (it.hasNext()) {
-        static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
-        QString value = it.next().captured(2);
-        value.replace(escape, QStringLiteral("\\1"));
-        if (!value.isEmpty())
-            secrets << value;
+    for (const QRegularExpression *re : {&secretLiteral(), &sipPasswordField()}) {
+        QRegularExpressionMatchIterator it = re->globalMatch(statement);
+        while (it.hasNext()) {
+            static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+            QString value = it.next().captured(2);
+            value.replace(escape, QStringLiteral("\\1"));
+            if (!value.isEmpty())
+                secrets << value;
+        }
     }
     if (secrets.isEmpty())
         return errorText;

@@ -95,10 +95,11 @@ void DemoBuilder::addPendingTraffic(InvoiceRows &rows)
                 continue;
             const QDate from = thisMonth.addMonths(-1), to = thisMonth.addDays(-1);
             const int seconds = rnd_.between(30, 4000);
-            rows.charges.add({I(s.id), I(l.id), S(number), S("Belföldi hívások"), N(seconds), N(0),
-                              N(round2(seconds / 60.0 * 4.5)), S("A27"), S("SZJ 64.20.11"), D(from),
-                              D(to), S("FORG"), S(products_.value(10)->ext), QStringLiteral("NULL"),
-                              QStringLiteral("NULL")});
+            // Seconds, the net price of a minute and the net charge, as the exchange gives them.
+            rows.charges.add({I(s.id), I(l.id), S(number), S("Belföldi hívások"), N(seconds),
+                              N(4.5), N(round2(seconds / 60.0 * 4.5)), S("A27"), S("SZJ 64.20.11"),
+                              D(from), D(to), S("FORG"), S(products_.value(10)->ext),
+                              QStringLiteral("NULL"), QStringLiteral("NULL")});
             if (rnd_.chance(10))
                 rows.charges.add({I(s.id), I(l.id), S(number), S("Kapcsolási díj"), N(1), N(1200),
                                   N(1200), S("A27"), S("61.10.11"), D(from), D(to), S("KD"),

@@ -38,6 +38,7 @@ Device readDevice(Context &ctx, const QString &condition) {
                      "IFNULL(provlocation_id, 0) AS location_id, "
                      "IFNULL(sub_id, 0) AS sub_id, DATE(ch_date) AS ch_date FROM digits WHERE ") +
                      condition + QStringLiteral(" ORDER BY id"));
+    d.failed = r.error();
     if (r.error() || r.rowCount() == 0) return d;
     const Row row = r.row(r.rowCount());
     d.found = true;

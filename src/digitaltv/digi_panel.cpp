@@ -71,13 +71,18 @@ QString LEKERDEZES(Context &ctx, RunControl &control) {
         ctx.dialogs().message(QStringLiteral("Nincs az ügyfélnek Node Id-je!"));
         return {};
     }
-    const int interval = middlewareSettings(ctx).pollIntervalMs;
+    const MiddlewareSettings settings = middlewareSettings(ctx);
+    const int interval = settings.pollIntervalMs;
+    const QString &resultTag = settings.resultTag;
     QString text;
     for (const QString &node : nodes) {
         text += QStringLiteral("NodeId: ") + node + QLatin1Char('\n');
+        const QString checkAnswer =
+            SOAPFUNC(ctx, QStringLiteral("checkAuthorizationForNode"), {node});
         const QStringList transactions =
-            XMLERTEK(SOAPFUNC(ctx, QStringLiteral("checkAuthorizationForNode"), {node}),
-                     QStringLiteral("transactionId"));
+            judgeAnswer(checkAnswer, resultTag).ok
+                ? XMLERTEK(checkAnswer, QStringLiteral("transactionId"))
+                : QStringList();
         if (transactions.isEmpty() || transactions.first().trimmed().isEmpty()) {
             control.done();
             ctx.dialogs().message(QStringLiteral("Az ügyfél eszköze nem adott választ. lehetséges, "
@@ -101,6 +106,8 @@ QString LEKERDEZES(Context &ctx, RunControl &control) {
                 text += QStringLiteral("Hiba: a HFC szerver nem válaszol.\n");
                 break;
             }
+            // A poll the middleware did not answer with a success code tells nothing.
+            if (!judgeAnswer(answer, resultTag).ok) continue;
             cards = XMLERTEK(answer, QStringLiteral("number"));
             if (!cards.isEmpty()) {
                 keys = XMLERTEK(answer, QStringLiteral("id"));

@@ -69,6 +69,15 @@ std::optional<SimHttpAnswer> MiddlewareSim::State::serve(const SimHttpRequest &i
         return soapAnswer(
             status, "Error",
             soapFault(QStringLiteral("soap:Receiver"), {}, QStringLiteral("service error")));
+    } else if (const MiddlewareSim::AnswerForm form = svc.formOf(rec.operation);
+               form != AnswerForm::Normal && form != AnswerForm::PrefixedResult) {
+        // Something other than the service answers; the request is not carried out.
+        rec.accepted = true;
+        rec.answeredCode = QStringLiteral("foreign answer");
+        note(rec);
+        QString type;
+        const QByteArray body = foreignAnswer(form, rec.operation, &type);
+        return SimHttpAnswer{200, "OK", type.toUtf8(), QString::fromUtf8(body)};
     }
     rec.accepted = true;
     const QString body = svc.answer(rec);
@@ -109,6 +118,11 @@ void MiddlewareSim::setResultCode(const QString &op, const QString &code) {
     d->svc.codes.insert(op, code);
 }
 
+void MiddlewareSim::setAnswerForm(const QString &op, AnswerForm form) {
+    std::lock_guard<std::mutex> lock(d->svc.m);
+    d->svc.forms.insert(op, form);
+}
+
 void MiddlewareSim::setElements(const QString &op, const QList<QPair<QString, QString>> &elements) {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.elements.insert(op, elements);
@@ -130,6 +144,7 @@ void MiddlewareSim::resetBehaviour() {
     std::lock_guard<std::mutex> lock(d->svc.m);
     d->svc.codes.clear();
     d->svc.elements.clear();
+    d->svc.forms.clear();
     d->svc.delayMs = 0;
     d->svc.httpStatus = 0;
     d->svc.silent = false;

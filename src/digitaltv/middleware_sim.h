@@ -53,6 +53,12 @@ public:
 
     // ---- how it answers (for one operation, or for every operation with op "") ----
     void setResultCode(const QString &op, const QString &code);
+    // The shape of an HTTP 200 answer: the service's own envelope, the same with the result
+    // code in the answer's namespace (<ns2:resultCode>), or what a broken peer or a proxy in
+    // between may send instead (the request is then not carried out): an HTML page, an empty
+    // body, a SOAP Fault, or an answer of more than 16 MB.
+    enum class AnswerForm { Normal, PrefixedResult, HtmlPage, EmptyBody, SoapFault, Oversized };
+    void setAnswerForm(const QString &op, AnswerForm form);
     // Elements that replace the answer's own (nodeId, transactionId, number, id, message ...).
     void setElements(const QString &op, const QList<QPair<QString, QString>> &elements);
     void setDelayMs(int ms);        // answers after this pause

@@ -102,6 +102,36 @@ QString soapFault(const QString &code, const QString &subcode, const QString &re
            QStringLiteral("</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>");
 }
 
+MiddlewareSim::AnswerForm SimService::formFor(const QString &op) const {
+    return forms.value(op, forms.value(QString(), MiddlewareSim::AnswerForm::Normal));
+}
+
+QByteArray foreignAnswer(MiddlewareSim::AnswerForm form, const QString &op, QString *contentType) {
+    *contentType = QStringLiteral("application/soap+xml; charset=utf-8");
+    switch (form) {
+    case MiddlewareSim::AnswerForm::HtmlPage:
+        *contentType = QStringLiteral("text/html; charset=utf-8");
+        return QByteArrayLiteral("<!DOCTYPE html><html><head><title>Proxy</title></head><body>"
+                                 "<h1>Authentication required</h1>"
+                                 "<p>resultCode</p></body></html>");
+    case MiddlewareSim::AnswerForm::EmptyBody:
+        return {};
+    case MiddlewareSim::AnswerForm::SoapFault:
+        return soapFault(QStringLiteral("soap:Receiver"), {},
+                         QStringLiteral("internal error in ") + op)
+            .toUtf8();
+    case MiddlewareSim::AnswerForm::Oversized: {
+        QByteArray x = QByteArrayLiteral("<soap:Envelope xmlns:soap=\"") + kSoap12Ns +
+                       QByteArrayLiteral("\"><soap:Body><resultCode>200</resultCode><message>");
+        x += QByteArray(17 * 1024 * 1024, 'x');
+        x += QByteArrayLiteral("</message></soap:Body></soap:Envelope>");
+        return x;
+    }
+    default:
+        return {};
+    }
+}
+
 // ---------------------------------------------------------------- the checks of the service
 
 QString SimService::check(const QByteArray &body, MiddlewareSim::Request &rec) {
@@ -281,10 +311,14 @@ QString SimService::answer(MiddlewareSim::Request &rec) {
         elems.prepend(qMakePair(QStringLiteral("message"),
                                 successCode(code) ? QStringLiteral("OK") : SOAP_HIBA(code)));
     rec.answeredCode = code;
+    const QString result = formFor(op) == MiddlewareSim::AnswerForm::PrefixedResult
+                               ? QStringLiteral("ns2:resultCode")
+                               : QStringLiteral("resultCode");
     QString x = QStringLiteral("<soap:Envelope xmlns:soap=\"") + QLatin1String(kSoap12Ns) +
                 QStringLiteral("\"><soap:Body><ns2:") + op +
-                QStringLiteral("Response xmlns:ns2=\"") + esc(opt.ns) +
-                QStringLiteral("\"><resultCode>") + esc(code) + QStringLiteral("</resultCode>");
+                QStringLiteral("Response xmlns:ns2=\"") + esc(opt.ns) + QStringLiteral("\"><") +
+                result + QLatin1Char('>') + esc(code) + QStringLiteral("</") + result +
+                QLatin1Char('>');
     for (const auto &e : elems)
         x += QLatin1Char('<') + e.first + QLatin1Char('>') + esc(e.second) + QStringLiteral("</") +
              e.first + QLatin1Char('>');

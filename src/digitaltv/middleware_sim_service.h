@@ -24,6 +24,13 @@ struct SimService : SimServiceState<MiddlewareSim::Request> {
     // Everything below is guarded by m, like the answering and the requests.
     QMap<QString, QString> codes;
     QMap<QString, QList<QPair<QString, QString>>> elements;
+    QMap<QString, MiddlewareSim::AnswerForm> forms;
+    // The form of the answer to this operation (formFor: with m held; formOf takes it).
+    MiddlewareSim::AnswerForm formFor(const QString &op) const;
+    MiddlewareSim::AnswerForm formOf(const QString &op) const {
+        std::lock_guard<std::mutex> lock(m);
+        return formFor(op);
+    }
 
     struct Node {
         QStringList cards, packages;
@@ -33,6 +40,10 @@ struct SimService : SimServiceState<MiddlewareSim::Request> {
     QSet<QString> nonces;
     quint64 counter = 0;
 };
+
+// The body of an answer in a form the service itself never gives (HTML page, empty, fault,
+// oversized); sets *contentType.
+QByteArray foreignAnswer(MiddlewareSim::AnswerForm form, const QString &op, QString *contentType);
 
 // A SOAP 1.2 fault envelope.
 QString soapFault(const QString &code, const QString &subcode, const QString &reason);

@@ -9,13 +9,20 @@
 
 namespace ktv::digitaltv {
 
+QString nodeRowJoin(const QString &subIdExpr, const QString &locationExpr) {
+    return QStringLiteral("LEFT JOIN digit_nodes ON digit_nodes.id = (SELECT MAX(chosen.id) FROM "
+                          "digit_nodes chosen WHERE chosen.sub_id = ") +
+           subIdExpr + QStringLiteral(" AND chosen.provlocation_id = ") + locationExpr +
+           QStringLiteral(") ");
+}
+
 QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId, bool *failed) {
-    Result r = SQL(ctx, QStringLiteral("SELECT nodehash FROM digit_nodes WHERE sub_id = ") +
-                            sqlStr(subId.trimmed()) + QStringLiteral(" AND provlocation_id = ") +
-                            sqlStr(locationId.trimmed()) + QStringLiteral(" ORDER BY id"));
+    Result r =
+        SQL(ctx, QStringLiteral("SELECT digit_nodes.nodehash FROM (SELECT 1 AS k) one_row ") +
+                     nodeRowJoin(sqlStr(subId.trimmed()), sqlStr(locationId.trimmed())));
     if (failed) *failed = r.error();
     if (r.error() || r.rowCount() == 0) return {};
-    return r.row(r.rowCount()).str(QStringLiteral("nodehash"));
+    return r.row(1).str(QStringLiteral("nodehash"));
 }
 
 QStringList subscriberNodes(Context &ctx, const QString &subId, bool *failed) {
@@ -31,6 +38,7 @@ QStringList subscriberNodes(Context &ctx, const QString &subId, bool *failed) {
 
 QString ADDNODEUSER(Context &ctx, const QString &locationId) {
     const QString answer = SOAPFUNC(ctx, QStringLiteral("createNode"));
+    if (!judgeAnswer(answer, middlewareSettings(ctx).resultTag).ok) return {};
     const QStringList ids = XMLERTEK(answer, QStringLiteral("nodeId"));
     const QString node = ids.isEmpty() ? QString() : ids.first().trimmed();
     if (node.isEmpty()) return {};

@@ -10,6 +10,11 @@ namespace ktv::digitaltv {
 // several rows exist).
 QString HELYNODEID(Context &ctx, const QString &subId, const QString &locationId,
                    bool *failed = nullptr);
+// The LEFT JOIN of `digit_nodes` to the one node row HELYNODEID picks for the subscriber and
+// the location given as SQL expressions: the newest row of that subscriber's location. Every
+// statement that needs a location's node joins it so, so a card and its packages always meet
+// on the same node also when a location has several node rows.
+QString nodeRowJoin(const QString &subIdExpr, const QString &locationExpr);
 // Every node of the subscriber, in the order they were made.
 QStringList subscriberNodes(Context &ctx, const QString &subId, bool *failed = nullptr);
 

@@ -6,6 +6,7 @@
 #include "core/text_conv.h"
 #include "core/transaction.h"
 #include "digitaltv/middleware_settings.h"
+#include "digitaltv/nodes.h"
 #include "digitaltv/package_lookups.h"
 #include "core/run_control.h"
 #include "digitaltv/soap_answer.h"
@@ -48,22 +49,22 @@ QString packageRowsStatement(const QString &locationId, const QString &serial, b
             "LEFT JOIN products ON products.id = rates.product_id AND products.csoport = %1 "
             "AND products.ext_package REGEXP '^[0-9]+$' AND CAST(products.ext_package AS UNSIGNED) "
             "> 0 "
-            "LEFT JOIN digit_nodes ON digit_nodes.provlocation_id = rates.provlocation_id "
+            "%5"
             "LEFT JOIN digits ON digits.provlocation_id = rates.provlocation_id "
             "LEFT JOIN digit_states ON digit_states.provlocation_id = rates.provlocation_id "
             "AND digit_states.digit_id = digits.id AND digit_states.product_id = products.id "
             "WHERE rates.provlocation_id = %2 AND products.ext_package IS NOT NULL "
             "AND rates.lej >= %3 AND digits.digit_type_id = %4"),
         {sqlInt(kDigitalPackageGroup), sqlStr(locationId.trimmed()), sqlDate(today),
-         sqlInt(kSmartCardType)});
+         sqlInt(kSmartCardType),
+         nodeRowJoin(QStringLiteral("rates.sub_id"), QStringLiteral("rates.provlocation_id"))});
     if (!serial.trimmed().isEmpty())
         s += QStringLiteral(" AND digits.serial = ") + sqlStr(serial.trimmed());
     if (!force)
         s += QStringLiteral(" AND (digit_states.id IS NULL OR digit_states.state IN ('0','3'))");
     // One row per middleware product id is taken below: the item that runs longest, on the
-    // first card, at the first node.
-    s += QStringLiteral(" ORDER BY products.ext_package, rates.lej DESC, digits.id, "
-                        "digit_nodes.id, rates.id");
+    // first card; the node is the one HELYNODEID gives for the item's subscriber.
+    s += QStringLiteral(" ORDER BY products.ext_package, rates.lej DESC, digits.id, rates.id");
     return s;
 }
 

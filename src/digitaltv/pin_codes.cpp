@@ -4,6 +4,7 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "digitaltv/middleware_settings.h"
+#include "digitaltv/nodes.h"
 #include "digitaltv/package_lookups.h"
 #include "digitaltv/soap_answer.h"
 #include "digitaltv/soap_client.h"
@@ -14,7 +15,7 @@ namespace ktv::digitaltv {
 
 QList<PinCard> PINKOD(Context &ctx, const QString &subId, bool *failed) {
     QList<PinCard> out;
-    // One line per card; of several node rows of a location the last one counts.
+    // One line per card, with the node HELYNODEID gives for its location.
     Result r = SQL(
         ctx,
         sqlf(QStringLiteral("SELECT digits.id, cities.name AS varos, streets.name AS utca, "
@@ -22,12 +23,12 @@ QList<PinCard> PINKOD(Context &ctx, const QString &subId, bool *failed) {
                             "FROM digits "
                             "LEFT JOIN provlocations ON provlocations.id = digits.provlocation_id "
                             "LEFT JOIN cities ON cities.id = provlocations.city_id "
-                            "LEFT JOIN streets ON streets.id = provlocations.street_id "
-                            "LEFT JOIN digit_nodes ON digit_nodes.provlocation_id = "
-                            "digits.provlocation_id "
+                            "LEFT JOIN streets ON streets.id = provlocations.street_id %3"
                             "WHERE digits.sub_id = %1 AND digits.digit_type_id = %2 "
-                            "ORDER BY digits.id, digit_nodes.id"),
-             {sqlStr(subId.trimmed()), sqlInt(kSmartCardType)}));
+                            "ORDER BY digits.id"),
+             {sqlStr(subId.trimmed()), sqlInt(kSmartCardType),
+              nodeRowJoin(QStringLiteral("digits.sub_id"),
+                          QStringLiteral("digits.provlocation_id"))}));
     if (failed) *failed = r.error();
     if (r.error()) return out;
     const QString defaultPin = middlewareSettings(ctx).defaultPin;
@@ -42,10 +43,7 @@ QList<PinCard> PINKOD(Context &ctx, const QString &subId, bool *failed) {
         c.node = row.str(QStringLiteral("nodehash"));
         c.pin = row.str(QStringLiteral("pin"));
         if (c.pin.isEmpty()) c.pin = defaultPin;
-        if (!out.isEmpty() && out.last().digitId == c.digitId)
-            out.last() = c;
-        else
-            out << c;
+        out << c;
     }
     if (out.isEmpty())
         ctx.dialogs().message(QStringLiteral("Nincs eszköz, amin pin kódot lehetne állítani"));
@@ -69,12 +67,8 @@ bool PINCSERE(Context &ctx, const PinCard &card, const QString &pin) {
         ctx.dialogs().stop(QStringLiteral("A pin kód négy számjegyből áll!"));
         return false;
     }
-    Result r = SQL(ctx, QStringLiteral("UPDATE digits SET pin = ") + sqlStr(p) +
-                            QStringLiteral(" WHERE id = ") + sqlStr(card.digitId));
-    if (r.error()) {
-        ctx.dialogs().stop(QStringLiteral("A pin kód mentése nem sikerült: ") + r.errorText());
-        return false;
-    }
+    // The card keeps its PIN until the middleware has taken the change: only then is it
+    // stored, so the desk never shows a PIN the card does not have.
     const QString answer = SOAPFUNC(ctx, QStringLiteral("setPINForNode"), {card.node, card.serial});
     const AnswerVerdict v = judgeAnswer(answer, middlewareSettings(ctx).resultTag);
     if (!v.ok) {
@@ -84,8 +78,19 @@ bool PINCSERE(Context &ctx, const PinCard &card, const QString &pin) {
                          QStringLiteral(", NodeHASH: ") + card.node + QStringLiteral(", Serial: ") +
                          card.serial + QStringLiteral(", Hiba: ") + v.reason,
                      subId, QStringLiteral("error"));
-        ctx.dialogs().stop(QStringLiteral("Hiba: \n") + v.reason + QLatin1Char('\n'));
-        return true;
+        ctx.dialogs().stop(QStringLiteral("A PIN kód nem változott.\n") + middlewareFailureText(v) +
+                               QStringLiteral("\nAz ügyfél eszközével nincs teendő; próbálja "
+                                              "újra később, vagy szóljon a rendszergazdának."),
+                           QStringLiteral("Hiba"));
+        return false;
+    }
+    Result r = SQL(ctx, QStringLiteral("UPDATE digits SET pin = ") + sqlStr(p) +
+                            QStringLiteral(" WHERE id = ") + sqlStr(card.digitId));
+    if (r.error()) {
+        ctx.dialogs().stop(
+            QStringLiteral("A HFC elfogadta a PIN kód cseréjét, de a mentése nem sikerült: ") +
+            r.errorText());
+        return false;
     }
     ctx.dialogs().message(QStringLiteral("Kész"));
     return true;

@@ -23,9 +23,10 @@ QString pinLineText(const PinCard &card);
 // The line (1-based) of a "Cserél" button from its name "but" + line number; 0 for any other.
 int pinButtonLine(const QString &buttonName);
 
-// PINCSERE: stores the PIN (four digits) of the card and sends "setPINForNode" with the card's
-// node and card number (the request carries no PIN); "Kész" when done. A PIN that is not four
-// digits is refused; a middleware call that fails is shown and left in the event log as an
+// PINCSERE: sends "setPINForNode" with the card's node and card number (the request carries
+// no PIN) and, once the middleware accepted it, stores the PIN (four digits) of the card;
+// "Kész" when done. A PIN that is not four digits is refused; a middleware call that fails
+// stores nothing, says in plain words what failed and is left in the event log as an
 // "error". true when the PIN was stored.
 bool PINCSERE(Context &ctx, const PinCard &card, const QString &pin);
 

@@ -1,6 +1,7 @@
 #include "digitaltv/soap_answer.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace ktv::digitaltv {
 
@@ -73,17 +74,67 @@ QString SOAP_HIBA(const QString &code) {
     return texts.value(code, QStringLiteral("Ismeretlen hiba"));
 }
 
+QStringList elementTexts(const QString &answer, const QString &tag) {
+    QStringList out;
+    if (tag.isEmpty()) return out;
+    const QString name = QRegularExpression::escape(tag);
+    const QRegularExpression re(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?") + name +
+                                QStringLiteral("(?:\\s[^>]*)?>([^<]*)</(?:[A-Za-z_][\\w.-]*:)?") +
+                                name + QStringLiteral("\\s*>"));
+    QRegularExpressionMatchIterator it = re.globalMatch(answer);
+    while (it.hasNext())
+        out << it.next().captured(1);
+    return out;
+}
+
 AnswerVerdict judgeAnswer(const QString &answer, const QString &resultTag) {
-    if (answer.startsWith(QLatin1String(kHfcError))) return {false, answer};
-    if (answer.startsWith(QString::fromUtf8(kServerAccessError)))
-        return {false, answer.simplified().left(300)};
-    const QStringList codes = XMLERTEK(answer, resultTag);
-    if (codes.isEmpty()) return {true, {}};
+    using F = AnswerVerdict::Failure;
+    if (answer.startsWith(QLatin1String(kHfcError))) return {false, answer, F::Unreachable, {}};
+    const QString accessError = QString::fromUtf8(kServerAccessError);
+    if (answer.startsWith(accessError))
+        return {false, answer.simplified().left(300), F::HttpStatus,
+                answer.mid(accessError.size()).section(QLatin1Char('\n'), 0, 0).trimmed()};
+    if (answer.trimmed().isEmpty())
+        return {false, QStringLiteral("üres válasz (nincs benne eredménykód)"), F::Unreadable, {}};
+    static const QRegularExpression fault(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?Fault[\\s>]"));
+    if (fault.match(answer).hasMatch()) {
+        const QStringList reason = elementTexts(answer, QStringLiteral("Text"));
+        const QStringList faultString = elementTexts(answer, QStringLiteral("faultstring"));
+        const QString why = !reason.isEmpty() ? reason.first() : faultString.value(0);
+        return {
+            false, QStringLiteral("SOAP Fault: ") + why.simplified().left(300), F::Unreadable, {}};
+    }
+    const QStringList codes = elementTexts(answer, resultTag);
+    if (codes.isEmpty())
+        return {false,
+                QStringLiteral("nincs eredménykód (") + resultTag +
+                    QStringLiteral(") a válaszban: ") + answer.simplified().left(200),
+                F::Unreadable,
+                {}};
     const QString code = codes.first().trimmed();
     if (code == QLatin1String("200") || code == QLatin1String("201") ||
         code == QLatin1String("205"))
-        return {true, {}};
-    return {false, code + QStringLiteral(" ") + SOAP_HIBA(code)};
+        return {true, {}, F::None, code};
+    return {false, code + QStringLiteral(" ") + SOAP_HIBA(code), F::Refused, code};
+}
+
+QString middlewareFailureText(const AnswerVerdict &v) {
+    using F = AnswerVerdict::Failure;
+    const QString who = QStringLiteral("A digitális TV központi rendszere (HFC middleware) ");
+    switch (v.failure) {
+    case F::None:
+        return {};
+    case F::Unreachable:
+        return who + QStringLiteral("nem érhető el, a kérés nem jutott el hozzá.");
+    case F::HttpStatus:
+        return who + QStringLiteral("hibával válaszolt (HTTP ") + v.code + QStringLiteral(").");
+    case F::Unreadable:
+        return who + QStringLiteral("értelmezhetetlen választ adott.");
+    case F::Refused:
+        return who + QStringLiteral("elutasította a kérést: ") + SOAP_HIBA(v.code) +
+               QStringLiteral(" (kód: ") + v.code + QStringLiteral(").");
+    }
+    return {};
 }
 
 } // namespace ktv::digitaltv

@@ -22,10 +22,24 @@ inline const char *const kServerAccessError = " Hiba a szerver elérésében, hi
 struct AnswerVerdict {
     bool ok = false;
     QString reason; // why not: transport, HTTP status or result code, for the event log
+    enum class Failure { None, Unreachable, HttpStatus, Unreadable, Refused };
+    Failure failure = Failure::None;
+    QString code; // the HTTP status (HttpStatus) or the result code (Refused)
 };
-// Failed: a request that did not get through ("HFC-ERROR:"), an HTTP status other than 200,
-// or a result code (element `resultTag`) that reports an error. Codes 200, 201 and 205 (done,
-// queued, in progress) and answers without a result code count as carried out.
+// Carried out only when the answer holds a result code (element `resultTag`, read by its local
+// name whatever namespace prefix it carries) of 200, 201 or 205 (done, queued, in progress).
+// Everything else failed: a request that did not get through ("HFC-ERROR:"), an HTTP status
+// other than 200, a SOAP Fault, an answer without a result code (an empty body, a proxy's
+// HTML page) and a result code that reports an error.
 AnswerVerdict judgeAnswer(const QString &answer, const QString &resultTag);
+
+// What failed, in plain words for the clerk: the middleware did not answer, answered with an
+// error, answered something unreadable, or refused the request (with the code's text). It is
+// the middleware's failure, never the customer's device.
+QString middlewareFailureText(const AnswerVerdict &v);
+
+// The texts of the elements whose local name is `tag`, with or without a namespace prefix and
+// attributes, in order (the result code of an answer).
+QStringList elementTexts(const QString &answer, const QString &tag);
 
 } // namespace ktv::digitaltv

@@ -1,5 +1,6 @@
 #include "digitaltv/soap_envelope.h"
 
+#include "core/control_chars.h"
 #include "core/utilities.h"
 
 #include <QCryptographicHash>
@@ -9,8 +10,9 @@ namespace ktv::digitaltv {
 
 namespace {
 
+// Values lose their control characters (not allowed in XML) before they are escaped.
 QString esc(const QString &text) {
-    return text.toHtmlEscaped();
+    return withoutControlChars(text).toHtmlEscaped();
 }
 
 QString element(const char *name, const QString &text) {

@@ -1,5 +1,6 @@
 #include "subscribers/subscriber_record.h"
 
+#include "core/control_chars.h"
 #include "core/session.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
@@ -178,7 +179,9 @@ QString validateSubscriber(const SubscriberForm &f)
 
 ColumnValues subscriberColumns(const SubscriberForm &f, bool isNew)
 {
-    auto v = [](const QString &s) { return Value(s); };
+    // One-line fields: a pasted TAB or line break would travel on into the exchange's
+    // TAB-separated records and the number database's messages.
+    auto v = [](const QString &s) { return Value(withoutControlChars(s)); };
     ColumnValues c = {
         {QStringLiteral("name"), v(f.name)},
         {QStringLiteral("name2"), v(f.name2)},

@@ -1,5 +1,6 @@
 #include "telephone/exchange_orders.h"
 
+#include "core/control_chars.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
@@ -12,6 +13,21 @@
 namespace ktv::telephone {
 
 namespace {
+
+// A record field: a TAB, CR or LF inside a value would end the field (or the record) early
+// and shift the fields after it, so control characters become blanks.
+QString field(const QString &value) {
+    return withoutControlChars(value).trimmed();
+}
+
+// The fields joined into a record, each cleaned.
+QString joined(const QStringList &fields) {
+    QStringList clean;
+    clean.reserve(fields.size());
+    for (const QString &f : fields)
+        clean << field(f);
+    return clean.join(QLatin1Char('\t'));
+}
 
 QStringList headFields(const OrderHead &h) {
     return {QStringLiteral("1"),
@@ -43,8 +59,8 @@ QString vasRecord(const OrderHead &head, const QString &telszam, int serviceNo,
                   const QString &forward) {
     QStringList f = headFields(head);
     f << international(telszam) << QString() << serviceCode(serviceNo);
-    if (isForwardingService(serviceNo)) f << forward.trimmed();
-    return f.join(QLatin1Char('\t'));
+    if (isForwardingService(serviceNo)) f << forward;
+    return joined(f);
 }
 
 QString serRecord(const OrderHead &head, const QString &name, const QString &postcode,
@@ -53,7 +69,7 @@ QString serRecord(const OrderHead &head, const QString &name, const QString &pos
     f << QString() << QString() << QString() << QString() << QStringLiteral("Y") << name.trimmed()
       << postcode.trimmed() << limit << street.trimmed() << QString() << QString()
       << package.trimmed();
-    return f.join(QLatin1Char('\t'));
+    return joined(f);
 }
 
 QString numRecord(const OrderHead &head, const QString &telszam, const QString &sipDomain,
@@ -62,8 +78,8 @@ QString numRecord(const OrderHead &head, const QString &telszam, const QString &
     f << international(telszam);
     for (int i = 10; i <= 16; ++i)
         f << QString();
-    f << international(telszam) + QLatin1Char('@') + sipDomain.trimmed() << password.trimmed();
-    return f.join(QLatin1Char('\t'));
+    f << international(telszam) + QLatin1Char('@') + sipDomain.trimmed() << password;
+    return joined(f);
 }
 
 QString sequencedRecord(qint64 sequence, const QString &body) {

@@ -149,10 +149,13 @@ TrafficResult produceTraffic(Context &ctx, const TrafficOptions &opt,
                 sqlf(QStringLiteral("'A27', %1, %2, %3"),
                      {sqlStr(QStringLiteral("SZJ 64.20.11")), sqlDate(first), sqlDate(last)});
             const QString package = sqlStr(line.str(QStringLiteral("netfone_package")));
+            // Per call type: the seconds, the net price of a started minute (what the exchange
+            // charges by) and the net charge, a whole number of started minutes.
             for (auto it = perKind.cbegin(); it != perKind.cend(); ++it)
                 charges << QLatin1Char('(') + common + QStringLiteral(", ") +
                                sqlStr(QString::fromUtf8(kKinds[it.key()].name)) +
-                               QStringLiteral(", ") + sqlInt(it->first) + QStringLiteral(", 0, ") +
+                               QStringLiteral(", ") + sqlInt(it->first) + QStringLiteral(", ") +
+                               sqlStr(money(kKinds[it.key()].perMinute)) + QStringLiteral(", ") +
                                sqlStr(money(it->second)) + QStringLiteral(", ") + tail +
                                QStringLiteral(", 'FORG', ") + package + QLatin1Char(')');
             if (!calls.isEmpty())

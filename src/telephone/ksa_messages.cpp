@@ -1,5 +1,6 @@
 #include "telephone/ksa_messages.h"
 
+#include "core/control_chars.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
@@ -39,7 +40,8 @@ QString ksaTimeText(const QDateTime &local) {
 QString xmlEscaped(const QString &text) {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    // Control characters are not allowed in XML: they become blanks first.
+    for (const QChar c : withoutControlChars(text)) {
         switch (c.unicode()) {
         case '&':
             out += QStringLiteral("&amp;");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <mutex>
 
 namespace ktv::telephone {
@@ -95,6 +96,9 @@ KsaSim::~KsaSim() {
 
 bool KsaSim::start(quint16 port, QString *error) {
     stop();
+    // A client that hangs up in the middle of an answer (one that is too long for it) must
+    // not end the process: TLS writes go through write() on the socket.
+    std::signal(SIGPIPE, SIG_IGN);
     auto fail = [error](const QString &why) {
         if (error) *error = why;
         return false;

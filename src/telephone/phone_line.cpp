@@ -1,5 +1,6 @@
 #include "telephone/phone_line.h"
 
+#include "core/control_chars.h"
 #include "ledger/amounts.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
@@ -129,6 +130,15 @@ TelmentResult TELMENT(Context &ctx, const NumberTabForm &f, const QString &curre
     }
     if (f.jelszo.trimmed().isEmpty()) {
         ctx.dialogs().message(QStringLiteral("Állítson be jelszót!"));
+        out.focus = NumberField::Password;
+        return out;
+    }
+    // The password travels in a TAB-separated exchange record: a TAB or line break in it
+    // would shift the record's fields.
+    if (hasControlChars(f.jelszo)) {
+        ctx.dialogs().message(
+            QStringLiteral("A jelszó nem tartalmazhat tabulátort, sortörést vagy más vezérlő "
+                           "karaktert!"));
         out.focus = NumberField::Password;
         return out;
     }

@@ -4,6 +4,8 @@
 #include "core/sql_literal.h"
 #include "telephone/exchange_orders.h"
 
+#include <QRegularExpression>
+
 namespace ktv::telephone {
 
 ServiceState serviceState(const PhoneLine &line) {
@@ -16,9 +18,24 @@ ServiceState serviceState(const PhoneLine &line) {
     return s;
 }
 
+std::optional<QString> forwardingNumber(const QString &text) {
+    QString n = text;
+    n.remove(QRegularExpression(QStringLiteral("[ \\-/]")));
+    static const QRegularExpression phone(QStringLiteral("^\\+?[0-9]{3,15}$"));
+    if (n.isEmpty() || phone.match(n).hasMatch()) return n;
+    return std::nullopt;
+}
+
 bool VASKODVALT(Context &ctx, ServiceState &state, const std::array<bool, kServiceCount> &ticked,
                 const QString &forwardText) {
-    const QString forward = forwardText.trimmed();
+    const std::optional<QString> number = forwardingNumber(forwardText);
+    if (!number) {
+        ctx.dialogs().stop(QStringLiteral("Az átirányítás telefonszáma csak telefonszám lehet: "
+                                          "számjegyek (3-15), elöl + jellel is!"),
+                           QStringLiteral("Hiba"));
+        return false;
+    }
+    const QString forward = *number;
     const bool forwardChanged = forward != state.forward;
     bool changed = forwardChanged;
     for (int i = 0; i < kServiceCount; ++i)

@@ -3,6 +3,8 @@
 // a subscriber's lines (TELCEGES).
 #include "telephone/phone_line.h"
 
+#include <optional>
+
 namespace ktv::telephone {
 
 // What the window remembers of the loaded line: the flags and the forwarding number last
@@ -14,10 +16,15 @@ struct ServiceState {
 };
 ServiceState serviceState(const PhoneLine &line);
 
-// VASKODVALT: stores a changed forwarding number, then sends one VAS order per changed
-// service (and per ticked forwarding service when the target changed), in service order, and
-// remembers what was sent. Stops at the first order that cannot be queued. true when every
-// change was sent ("O.k.!").
+// The forwarding target as the exchange takes it: a phone number of 3 to 15 digits, optionally
+// with a leading "+"; blanks, hyphens and slashes between the digits are dropped. Empty stays
+// empty (no target); nullopt for anything else.
+std::optional<QString> forwardingNumber(const QString &text);
+
+// VASKODVALT: refuses a forwarding target that is not a phone number, stores a changed forwarding
+// number, then sends one VAS order per changed service (and per ticked forwarding service when the
+// target changed), in service order, and remembers what was sent. Stops at the first order that
+// cannot be queued. true when every change was sent ("O.k.!").
 bool VASKODVALT(Context &ctx, ServiceState &state, const std::array<bool, kServiceCount> &ticked,
                 const QString &forward);
 

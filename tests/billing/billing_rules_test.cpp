@@ -70,6 +70,28 @@ TEST(BillableLines, Rules)
     // Otherwise net / unit price: 100.00 / 12.5 = 8; 10.00 / 3 = 3.333.
     EXPECT_EQ(trafficQuantity(999000, 125000, 10000), 8000);
     EXPECT_EQ(trafficQuantity(0, 30000, 1000), 3333);
+    // A traffic line: seconds (scale 3), net unit price (scale 4), net charge (scale 2).
+    const struct {
+        qint64 seconds, unitPrice, net;
+        int rate;
+        TrafficAmounts expected;
+    } traffic[] = {
+        {125000, 0, 0, 27, {2000, 0, "Perc"}},         // nothing charged: minutes at 0
+        {125000, 0, 123450, 27, {1000, 156782, "Db"}}, // charged without unit price
+        {0, 0, -5000, 27, {1000, -6350, "Db"}},        // a refund too
+        {999000, 125000, 10000, 27, {8000, 1588, "Perc"}},
+        {185000, 40000, 1200, 27, {3000, 508, "Perc"}},
+    };
+    for (const auto &c : traffic) {
+        const TrafficAmounts a = trafficAmounts(c.seconds, c.unitPrice, c.net, c.rate);
+        EXPECT_EQ(a.quantity, c.expected.quantity) << c.net;
+        EXPECT_EQ(a.price, c.expected.price) << c.net;
+        EXPECT_EQ(a.unit, c.expected.unit) << c.net;
+        // Whatever was charged is billed: never 0 for a charge.
+        if (c.net != 0) {
+            EXPECT_NE(a.quantity * a.price, 0) << c.net;
+        }
+    }
     for (auto [n, expected] : {std::pair{0, 0}, {1, -100}, {2, -200}, {3, -300}, {7, -300}})
         EXPECT_EQ(discountAmount(n, -100, -200, -300), expected) << n;
     EXPECT_EQ(periodRemark(QStringLiteral("2024.01.01"), QStringLiteral("2024.01.31")),

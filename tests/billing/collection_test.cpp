@@ -107,6 +107,37 @@ TEST(Collection, TelephoneCharges)
     EXPECT_TRUE(TELFELGYUJT(f.ctx, "2").isEmpty());
 }
 
+TEST(Collection, AChargedTrafficRecordIsNeverBilledAtZero)
+{
+    Collection f;
+    // Records without a unit price: with a net charge it is billed whole (one item at its
+    // gross), without one the whole minutes at 0.
+    f.env.db.exec(QStringLiteral(
+        "INSERT INTO nf_invoices (id, sub_id, provlocation_id, a_number, description, quantity, "
+        "unit_price, netto, vat_key, szj_num, date_from, date_to, invoice_group_1, "
+        "tariff_package, szlazva) VALUES "
+        "(7,2,20,'72555222','Mobil',185,0,1234.50,'A27','SZJ 64.20.12','2024.01.01',"
+        "'2024.01.31','FORG','Alap',NULL),"
+        "(8,2,20,'72555222','Helyi',59,0,0.40,'A5','SZJ 64.20.11','2024.01.01','2024.01.31',"
+        "'FORG','Alap',NULL),"
+        "(9,2,20,'72555222','Ingyenes',185,0,0,'A27','SZJ 64.20.13','2024.01.01','2024.01.31',"
+        "'FORG','Alap',NULL)"));
+    const QList<BillableLine> t = TELFELGYUJT(f.ctx, "2");
+    ASSERT_EQ(t.size(), 3);
+    const struct {
+        qint64 quantity, price;
+        const char *unit;
+    } expected[] = {{1000, 42, "Db"},     // 0.40 at 5 %: 0.42
+                    {1000, 156782, "Db"}, // 1234.50 at 27 %: 1567.815 -> 1567.82
+                    {3000, 0, "Perc"}};   // nothing charged: three whole minutes at 0
+    // In classification-code order: 64.20.11, 64.20.12, 64.20.13.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.at(i).quantity, expected[i].quantity) << i;
+        EXPECT_EQ(t.at(i).price, expected[i].price) << i;
+        EXPECT_EQ(t.at(i).unit, expected[i].unit) << i;
+    }
+}
+
 TEST(Collection, BundleDiscounts)
 {
     Collection f;

@@ -70,6 +70,38 @@ TEST(Logs, SqlDebugSwitchLogsStatementsWithoutSecrets)
               QStringLiteral("UPDATE users SET sha512='***', nev='x' WHERE id=1"));
     EXPECT_EQ(redactStatement(QStringLiteral("ALTER USER u IDENTIFIED BY 'titok'")),
               QStringLiteral("ALTER USER u IDENTIFIED BY '***'"));
+    // Smart-card PINs and the SIP password of an exchange NUM record are masked too.
+    const struct {
+        const char *statement, *logged;
+    } cases[] = {
+        {"UPDATE digits SET pin = '4321' WHERE id = '2'",
+         "UPDATE digits SET pin = '***' WHERE id = '2'"},
+        {"UPDATE digits SET `pin`='12\\'4' WHERE id = 2",
+         "UPDATE digits SET `pin`='***' WHERE id = 2"},
+        {"UPDATE x SET spin = '4321'", "UPDATE x SET spin = '4321'"},
+        {"INSERT INTO netphone.sgnf_log (`date`, msg) VALUES ('2024-03-07 10:00:00', "
+         "'1\tINS\tNUM\t2024-03-07\tDELVI\t1\t42\t+3672200001\t\t\t\t\t\t\t\t"
+         "+3672200001@sip.example.hu\tAb3dE6gH')",
+         "INSERT INTO netphone.sgnf_log (`date`, msg) VALUES ('2024-03-07 10:00:00', "
+         "'1\tINS\tNUM\t2024-03-07\tDELVI\t1\t42\t+3672200001\t\t\t\t\t\t\t\t"
+         "+3672200001@sip.example.hu\t***')"},
+        {"INSERT INTO netphone.sgnf (datum, filename, file_content) VALUES (NOW(), '0000042', "
+         "'0000042\t1\tDEL\tNUM\t2024-03-07\tDELVI\t1\t42\t+3672200001\t\t\t\t\t\t\t\t"
+         "+3672200001@sip.example.hu\tx\\'y')",
+         "INSERT INTO netphone.sgnf (datum, filename, file_content) VALUES (NOW(), '0000042', "
+         "'0000042\t1\tDEL\tNUM\t2024-03-07\tDELVI\t1\t42\t+3672200001\t\t\t\t\t\t\t\t"
+         "+3672200001@sip.example.hu\t***')"},
+        {"INSERT INTO netphone.sgnf_log (`date`, msg) VALUES ('x', '1\tINS\tVAS\t2024-03-07\t"
+         "DELVI\t1\t42\t+3672200001\t\tCLIP')",
+         "INSERT INTO netphone.sgnf_log (`date`, msg) VALUES ('x', '1\tINS\tVAS\t2024-03-07\t"
+         "DELVI\t1\t42\t+3672200001\t\tCLIP')"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(redactStatement(QString::fromUtf8(c.statement)), QString::fromUtf8(c.logged))
+            << c.statement;
+    EXPECT_EQ(redactErrorText(QStringLiteral("Data too long for 'Ab3dE6gH'"),
+                              QString::fromUtf8(cases[3].statement)),
+              QStringLiteral("Data too long for '***'"));
     SWITCHSQLDEBUG(ctx);
     EXPECT_EQ(d.messages().last(), QStringLiteral("SQL debug KI-kapcsolva"));
 }

@@ -3,6 +3,8 @@
 #include "digital_fixture.h"
 #include "digitaltv/device_placement.h"
 #include "digitaltv/nodes.h"
+#include "digitaltv/package_authorization.h"
+#include "digitaltv/pin_codes.h"
 
 using namespace ktv;
 using namespace ktv::digitaltv;
@@ -234,4 +236,43 @@ TEST(DevicePlacement, RemovalTakesTheCardOffItsNodeAndClearsItsStates) {
     ASSERT_EQ(f.events("error").size(), 1);
     EXPECT_TRUE(f.events("error")[0].startsWith(
         "error|BoxTorol|1|HFC-ERROR: #HFC-RemoveDevice-ERROR# SubID: 1, Helykód: 10"));
+}
+
+TEST(DevicePlacement, ALocationWithTwoNodeRowsUsesOneNodeEverywhere) {
+    DigitalFixture f;
+    // Two node rows of the subscriber's location, and a later one of another subscriber.
+    f.env.db.exec("INSERT INTO digit_nodes (sub_id, provlocation_id, nodehash) VALUES "
+                  "(1,10,'NODE_OLD'),(1,10,'NODE_NEW'),(2,10,'NODE_OTHER')");
+    ASSERT_EQ(HELYNODEID(f.ctx, "1", "10"), "NODE_NEW");
+    ASSERT_TRUE(BOXMENT(f.ctx, "UJ", form("10", "CX00000000201")).saved);
+    EXPECT_EQ(f.sent("addDevice", "nodeId"), QStringList{"NODE_NEW"});
+    EXPECT_EQ(f.sent("authorizeNode", "nodeId"), (QStringList{"NODE_NEW", "NODE_NEW"}));
+    const QList<PinCard> cards = PINKOD(f.ctx, "1");
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].node, "NODE_NEW");
+    ASSERT_TRUE(PINCSERE(f.ctx, cards[0], "2468"));
+    EXPECT_EQ(f.sent("setPINForNode", "nodeId"), QStringList{"NODE_NEW"});
+    EXPECT_EQ(ACJOGOSIT(f.ctx, "10", {}, "force", "DeActivate"), 2);
+    EXPECT_EQ(f.sent("deauthorizeNode", "nodeId"), (QStringList{"NODE_NEW", "NODE_NEW"}));
+    f.env.dialogs.queueAnswer(true);
+    EXPECT_TRUE(BOXTOROL(f.ctx, "B 2          Conax (Kártya) :CX00000000201"));
+    EXPECT_EQ(f.sent("removeDevice", "nodeId"), QStringList{"NODE_NEW"});
+}
+
+TEST(DevicePlacement, AnUnreadableRegisterStopsTheSaveWithItsOwnMessage) {
+    DigitalFixture f;
+    ASSERT_TRUE(BOXMENT(f.ctx, "UJ", form("10", "STB0001")).saved);
+    f.sim.clearRequests();
+    f.env.db.exec("RENAME TABLE digits TO digits_away");
+    for (const char *mode : {"UJ", "1"}) {
+        const BoxSaveResult r = BOXMENT(f.ctx, mode, form("11", "STB0005"));
+        EXPECT_FALSE(r.saved) << mode;
+        EXPECT_TRUE(
+            f.env.dialogs.messages().last().startsWith("Az eszköz adatai nem olvashatók be: "))
+            << mode << ": " << f.env.dialogs.messages().last().toStdString();
+    }
+    f.env.db.exec("RENAME TABLE digits_away TO digits");
+    EXPECT_EQ(f.placement(1), "1|10|2024.03.05");
+    EXPECT_EQ(f.placement(5), "0|0|");
+    EXPECT_TRUE(f.sim.requests().isEmpty());
 }

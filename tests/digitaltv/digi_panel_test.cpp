@@ -7,6 +7,8 @@
 #include "digitaltv/package_authorization.h"
 #include "digitaltv/pin_codes.h"
 
+#include <QFile>
+
 using namespace ktv;
 using namespace ktv::digitaltv;
 using namespace ktv::test;
@@ -208,16 +210,53 @@ TEST(PinCodes, ListChangeAndTheDefaultPin) {
         EXPECT_EQ(f.env.dialogs.messages().last(), "A pin kód négy számjegyből áll!");
     }
     EXPECT_TRUE(f.sim.requests().isEmpty());
+    f.ctx.st.LGLOBALSQLDEBUG = true; // the statement log never holds the PIN
     EXPECT_TRUE(PINCSERE(f.ctx, cards[0], "9876"));
+    f.ctx.st.LGLOBALSQLDEBUG = false;
     EXPECT_EQ(f.scalar("SELECT pin FROM digits WHERE id = 2"), "9876");
+    {
+        QFile log(f.ctx.path("sql.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains("pin = '***'")) << text.toStdString();
+        EXPECT_FALSE(text.contains("9876")) << text.toStdString();
+    }
     EXPECT_EQ(f.sent("setPINForNode", "nodeId"), QStringList{f.node10});
     EXPECT_EQ(f.sent("setPINForNode", "number"), QStringList{"CX000000002"});
     EXPECT_EQ(f.env.dialogs.messages().last(), "Kész");
 
-    // A middleware that refuses: the PIN is stored, the failure shown and alerted.
-    f.sim.setResultCode("setPINForNode", "404");
-    EXPECT_TRUE(PINCSERE(f.ctx, cards[2], "1111"));
-    EXPECT_EQ(f.scalar("SELECT pin FROM digits WHERE id = 4"), "1111");
-    EXPECT_TRUE(f.env.dialogs.messages().last().startsWith("Hiba: \n404 "));
-    EXPECT_EQ(f.events("error").size(), 1);
+    // A middleware that refuses, fails or cannot be reached: the PIN is not stored, the clerk
+    // reads what failed in plain words, and the alert keeps the detail.
+    f.env.db.exec("UPDATE digits SET pin = '5555' WHERE id = 4");
+    const struct {
+        const char *setup;
+        const char *shown;
+    } failures[] = {
+        {"404", "elutasította a kérést: Ismeretlen smartkártya, vagy a parancsban "
+                "megfogalmazott kártya nem a kérésnek megfelelő node-hoz tartozik (kód: 404)."},
+        {"html", "értelmezhetetlen választ adott."},
+        {"http", "hibával válaszolt (HTTP 503)."},
+        {"silent", "nem érhető el, a kérés nem jutott el hozzá."},
+    };
+    int errors = 0;
+    for (const auto &c : failures) {
+        f.sim.resetBehaviour();
+        const QString setup = c.setup;
+        if (setup == "404") f.sim.setResultCode("setPINForNode", "404");
+        if (setup == "html")
+            f.sim.setAnswerForm("setPINForNode", MiddlewareSim::AnswerForm::HtmlPage);
+        if (setup == "http") f.sim.setHttpStatus(503);
+        if (setup == "silent") f.sim.setSilent(true);
+        EXPECT_FALSE(PINCSERE(f.ctx, cards[2], "1111")) << c.setup;
+        EXPECT_EQ(f.scalar("SELECT pin FROM digits WHERE id = 4"), "5555") << c.setup;
+        const QString shown = f.env.dialogs.messages().last();
+        EXPECT_EQ(shown, QString("A PIN kód nem változott.\nA digitális TV központi rendszere "
+                                 "(HFC middleware) ") +
+                             QString::fromUtf8(c.shown) +
+                             "\nAz ügyfél eszközével nincs teendő; próbálja újra később, vagy "
+                             "szóljon a rendszergazdának.")
+            << c.setup;
+        EXPECT_FALSE(shown.contains("HFC-ERROR")) << c.setup;
+        EXPECT_EQ(f.events("error").size(), ++errors) << c.setup;
+    }
 }

@@ -165,6 +165,33 @@ TEST(PackageAuthorization, AFailedAuthorizationIsRecordedAndTriedAgainLater) {
     EXPECT_EQ(f.states("12"), (QStringList{"3/16=1", "4/16=3"}));
 }
 
+TEST(PackageAuthorization, AnAnswerWithoutASuccessCodeIsAFailure) {
+    using Form = MiddlewareSim::AnswerForm;
+    const struct {
+        Form form;
+        const char *name;
+        const char *state;
+        bool onNode;
+    } cases[] = {{Form::HtmlPage, "HTML page", "3", false},
+                 {Form::EmptyBody, "empty body", "3", false},
+                 {Form::SoapFault, "SOAP Fault", "3", false},
+                 {Form::PrefixedResult, "ns2:resultCode 200", "1", true}};
+    for (const auto &c : cases) {
+        AuthFixture f;
+        f.sim.setAnswerForm("authorizeNode", c.form);
+        EXPECT_EQ(ACJOGOSIT(f.ctx, "12"), 1) << c.name;
+        EXPECT_EQ(f.states("12"), QStringList{QString("3/16=") + c.state}) << c.name;
+        EXPECT_EQ(f.sim.nodePackages("NODE12").contains("101"), c.onNode) << c.name;
+        EXPECT_EQ(f.events().value(0).startsWith("error|"), !c.onNode) << c.name;
+        if (c.onNode) continue;
+        // A failed package is sent again by the next plain call once the service answers.
+        f.sim.resetBehaviour();
+        EXPECT_EQ(ACJOGOSIT(f.ctx, "12"), 1) << c.name;
+        EXPECT_EQ(f.states("12"), QStringList{"3/16=1"}) << c.name;
+        EXPECT_TRUE(f.sim.nodePackages("NODE12").contains("101")) << c.name;
+    }
+}
+
 TEST(PackageAuthorization, ForcedDeactivationAndActivation) {
     AuthFixture f;
     ASSERT_EQ(ACJOGOSIT(f.ctx, "10"), 2);

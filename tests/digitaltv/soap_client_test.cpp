@@ -138,3 +138,50 @@ TEST(SoapClient, SlowAnswersWithinTheTimeOutArrive) {
     EXPECT_EQ(XMLERTEK(answer, "resultCode"), QStringList{"401"});
     EXPECT_EQ(judgeAnswer(answer, "resultCode").reason, "401 A megadott node nem található");
 }
+
+TEST(SoapClient, EveryOperationSucceedsOnlyWithAReadableSuccessCode) {
+    ClientFixture f;
+    // Every operation answered with 200 by the service itself, whatever it knows.
+    f.sim.setResultCode("", "200");
+    using Form = MiddlewareSim::AnswerForm;
+    const struct {
+        Form form;
+        const char *name;
+        bool ok;
+    } forms[] = {{Form::Normal, "normal", true},
+                 {Form::PrefixedResult, "ns2:resultCode", true},
+                 {Form::HtmlPage, "HTML page", false},
+                 {Form::EmptyBody, "empty body", false},
+                 {Form::SoapFault, "SOAP Fault", false}};
+    const QStringList args{"N1", "CX0000000123456", "101", "2024.01.01", "2050.01.02"};
+    for (const auto &form : forms) {
+        f.sim.setAnswerForm("", form.form);
+        for (const QString &op : middlewareOperations()) {
+            const QString answer = SOAPFUNC(f.ctx, op, args);
+            EXPECT_EQ(judgeAnswer(answer, "resultCode").ok, form.ok)
+                << form.name << " / " << op.toStdString() << ": " << answer.toStdString();
+        }
+    }
+}
+
+TEST(SoapClient, OversizedAnswersFailAndControlCharactersNeverReachTheEnvelope) {
+    ClientFixture f;
+    // A value with control characters still makes a well-formed request.
+    const QString answer = SOAPFUNC(f.ctx, "addDevice",
+                                    {"N\x01"
+                                     "1",
+                                     "CX\t000000\r\n123456"});
+    EXPECT_TRUE(judgeAnswer(answer, "resultCode").ok) << answer.toStdString();
+    ASSERT_EQ(f.sim.accepted("addDevice").size(), 1);
+    EXPECT_EQ(f.sim.accepted("addDevice").at(0).values.value("nodeId"), "N 1");
+    EXPECT_EQ(f.sim.accepted("addDevice").at(0).values.value("number"), "CX 000000  ");
+
+    // An answer over 16 MB is a failure, and none of it is written to Xml/.
+    f.sim.setAnswerForm("auditNode", MiddlewareSim::AnswerForm::Oversized);
+    const QString big = SOAPFUNC(f.ctx, "auditNode", {"N1"});
+    EXPECT_TRUE(big.startsWith("HFC-ERROR: cPar: auditNode")) << big.left(200).toStdString();
+    EXPECT_FALSE(judgeAnswer(big, "resultCode").ok);
+    QDir dir(f.ctx.path("Xml"));
+    for (const QFileInfo &fi : dir.entryInfoList(QDir::Files))
+        EXPECT_LT(fi.size(), 1024 * 1024) << fi.fileName().toStdString();
+}

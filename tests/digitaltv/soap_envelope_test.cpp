@@ -120,7 +120,34 @@ TEST(SoapAnswer, ResultCodeTextsAndVerdicts) {
     const QString tag = "resultCode";
     EXPECT_TRUE(judgeAnswer("<r><resultCode>200</resultCode></r>", tag).ok);
     EXPECT_TRUE(judgeAnswer("<r><resultCode>201</resultCode></r>", tag).ok);
-    EXPECT_TRUE(judgeAnswer("<r><message>OK</message></r>", tag).ok);
+    // Only a readable success code is a success; its element is read by its local name.
+    struct Case {
+        const char *answer;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"<r><message>OK</message></r>", false},
+        {"", false},
+        {"  \r\n", false},
+        {"<html><body><h1>Proxy</h1><p>resultCode</p></body></html>", false},
+        {"<soap:Envelope><soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value>"
+         "</soap:Code><soap:Reason><soap:Text>x</soap:Text></soap:Reason></soap:Fault>"
+         "</soap:Body></soap:Envelope>",
+         false},
+        {"<S:Body><S:Fault><resultCode>200</resultCode></S:Fault></S:Body>", false},
+        {"<ns2:r><ns2:resultCode>200</ns2:resultCode></ns2:r>", true},
+        {"<ns2:r><ns2:resultCode>205</ns2:resultCode></ns2:r>", true},
+        {"<r><resultCode xsi:type=\"xs:int\">201</resultCode></r>", true},
+        {"<ns2:r><ns2:resultCode>404</ns2:resultCode></ns2:r>", false},
+        {"<r><resultCodeX>200</resultCodeX></r>", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(judgeAnswer(QString::fromUtf8(c.answer), tag).ok, c.ok) << c.answer;
+    EXPECT_EQ(judgeAnswer("<ns2:resultCode>401</ns2:resultCode>", tag).reason,
+              "401 A megadott node nem található");
+    EXPECT_TRUE(judgeAnswer("", tag).reason.contains("üres válasz"));
+    EXPECT_TRUE(judgeAnswer("<soap:Fault><soap:Text>belső hiba</soap:Text></soap:Fault>", tag)
+                    .reason.startsWith("SOAP Fault: belső hiba"));
     const AnswerVerdict refused = judgeAnswer("<r><resultCode>401</resultCode></r>", tag);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.reason, "401 A megadott node nem található");

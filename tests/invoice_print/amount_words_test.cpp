@@ -38,11 +38,24 @@ TEST(AmountWords, ChequeWordsOnTwoUpperCaseLines) {
 }
 
 TEST(AmountWords, TypedChequeAmountAndPrintedNumbers) {
-    EXPECT_EQ(typedAmount(QStringLiteral("12500")), 12500);
-    EXPECT_EQ(typedAmount(QStringLiteral(" 1234.5 Ft")), 1235);
-    EXPECT_EQ(typedAmount(QStringLiteral("abc")), 0);
-    EXPECT_EQ(typedAmount(QString()), 0);
-    EXPECT_EQ(typedAmount(QStringLiteral("-300")), -300);
+    // Amounts are numbers or refused (nullopt).
+    const struct {
+        const char *typed;
+        std::optional<qint64> amount;
+    } amounts[] = {{"12500", 12500},
+                   {" 1234.5 Ft", 1235},
+                   {"12 500", 12500},
+                   {"1234,49", 1234},
+                   {"-300", -300},
+                   {"12abc", std::nullopt},
+                   {"abc", std::nullopt},
+                   {"", std::nullopt},
+                   {"Ft", std::nullopt},
+                   {"1.2.3", std::nullopt},
+                   {"12 Ft 50", std::nullopt},
+                   {"0x10", std::nullopt}};
+    for (const auto &c : amounts)
+        EXPECT_EQ(typedAmount(QString::fromUtf8(c.typed)), c.amount) << c.typed;
 
     EXPECT_EQ(groupedWhole(123456789, 2), QStringLiteral("1 234 568"));
     EXPECT_EQ(groupedWhole(-50, 2), QStringLiteral("-1"));      // -0.50 rounds away from zero

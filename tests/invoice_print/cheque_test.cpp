@@ -1,8 +1,11 @@
 // The two cheques: their fields at the form's positions, the words on the yellow cheque, the
 // sample form in preview only, and an id barcode that a barcode reader reads back.
+#include "core/print/text_metrics.h"
 #include "doc_builder.h"
 #include "documents/payer_ids.h"
 #include "support/qt_print.h"
+
+#include <QImage>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -131,5 +134,65 @@ TEST(Cheques, IdBarcodeIsReadByABarcodeReader) {
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
                   QStringLiteral("ID204615"))
             << file.toStdString();
+    }
+}
+
+// The form pictures leave every field on blank paper: no printed value falls on the form's
+// own headings, labels or lines.
+TEST(Cheques, FieldsFallOnTheBlankPartsOfTheFormPictures) {
+    ensureGuiApp();
+    ChequeData c = data(123456);
+    c.remark = QStringLiteral("2026. november havi díj");
+    c.invoiceNumber = QStringLiteral("13661");
+    c.dueDate = QStringLiteral("2026.11.15");
+    c.mode = ModePreview;
+    for (const bool yellow : {false, true}) {
+        print::PageJob job;
+        job.newPage();
+        if (yellow)
+            POSTAICSEKKNYOMT(job, c, stationery().cheque);
+        else
+            CSEKKNYOMT(job, c, stationery().cheque);
+        const print::Page &p = job.page(0);
+        const print::PictureItem *form = picture(p);
+        ASSERT_NE(form, nullptr);
+        const QImage img = QImage(form->file).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(img.isNull()) << form->file.toStdString();
+        // Dark pixels of the picture inside a box given in page millimetres (inset by 0.3 mm
+        // so that the edge of a glyph touching a line is not counted).
+        auto ink = [&](double x1, double y1, double x2, double y2) {
+            const double kx = img.width() / form->w, ky = img.height() / form->h;
+            const int px1 = std::max(0, int((x1 + 0.3 - form->x) * kx));
+            const int px2 = std::min(img.width() - 1, int((x2 - 0.3 - form->x) * kx));
+            const int py1 = std::max(0, int((y1 + 0.3 - form->y) * ky));
+            const int py2 = std::min(img.height() - 1, int((y2 - 0.3 - form->y) * ky));
+            int dark = 0;
+            for (int y = py1; y <= py2; ++y)
+                for (int x = px1; x <= px2; ++x)
+                    dark += qGray(img.pixel(x, y)) < 170;
+            return dark;
+        };
+        int fields = 0;
+        for (const print::Item &it : p.items) {
+            if (const auto *t = std::get_if<print::TextItem>(&it)) {
+                if (t->text.trimmed().isEmpty()) continue;
+                const double w = print::textWidthMm(t->text, t->font);
+                const double x1 = t->align == print::Align::Right ? t->x - w : t->x;
+                const double h = print::ascentMm(t->font) * 1.15;
+                EXPECT_EQ(ink(x1, t->y, x1 + w, t->y + h), 0)
+                    << (yellow ? "yellow: " : "savings: ") << t->text.toStdString() << " at "
+                    << t->x << "/" << t->y;
+                ++fields;
+            } else if (const auto *b = std::get_if<print::BarcodeItem>(&it)) {
+                EXPECT_EQ(ink(b->x, b->y, b->x + print::code39Width(b->data, b->narrow),
+                              b->y + b->height),
+                          0)
+                    << "barcode " << b->data.toStdString();
+                ++fields;
+            }
+        }
+        EXPECT_GE(fields, 20);
+        keepPng(job, 0,
+                yellow ? QStringLiteral("sarga_csekk_urlap") : QStringLiteral("csekk_urlap"));
     }
 }

@@ -5,6 +5,9 @@
 #include "telephone/phone_services.h"
 #include "telephone/phone_vas.h"
 
+#include <QDirIterator>
+#include <QFile>
+
 using namespace ktv;
 using namespace ktv::telephone;
 using ktv::test::PhoneFixture;
@@ -49,6 +52,35 @@ TEST(OrderRecords, LayoutFieldByField) {
     EXPECT_EQ(sequencedRecord(42, "x"), "0000042\tx");
     EXPECT_EQ(limitText(5000), "5000");
     EXPECT_EQ(limitText(3937.007874), "3937.01");
+}
+
+TEST(OrderRecords, TabsAndLineBreaksInValuesNeverShiftAField) {
+    // A pasted name or street with a TAB or a line break: still 19 fields (2..20), the tariff
+    // package stays in field 20.
+    const struct {
+        const char *name, *street, *postcode;
+    } sers[] = {{"Kovács\tAnna", "Fő utca", "7621"},
+                {"Kovács Anna\r\n\tPLATINA", "Fő\tutca", "76\n21"},
+                {"\tKovács\x01"
+                 "Anna",
+                 "Fő\r\nutca\t\t", "7621\t"}};
+    for (const auto &c : sers) {
+        const QString record =
+            serRecord(head("INS", "SER"), QString::fromUtf8(c.name), QString::fromUtf8(c.postcode),
+                      "5000", QString::fromUtf8(c.street), "SOLO");
+        const QStringList f = fields(record);
+        ASSERT_EQ(f.size(), 19) << c.name;
+        EXPECT_EQ(f.last(), "SOLO") << c.name;
+        EXPECT_FALSE(record.contains('\n') || record.contains('\r')) << c.name;
+        EXPECT_TRUE(f.at(12).startsWith("Kovács")) << c.name;
+    }
+    const QStringList num =
+        fields(numRecord(head("INS", "NUM"), "72200001\t", "sip.example.hu\n", "Ab3d\tE6gH\r\n"));
+    ASSERT_EQ(num.size(), 17);
+    EXPECT_EQ(num.last(), "Ab3d E6gH");
+    const QStringList vas = fields(vasRecord(head("INS", "VAS"), "72200001", 14, "30\t1234567\n"));
+    ASSERT_EQ(vas.size(), 11);
+    EXPECT_EQ(vas.last(), "30 1234567");
 }
 
 TEST(OrderRecords, ServiceTableHasTheSeventeenCodes) {
@@ -168,4 +200,32 @@ TEST(OrderQueue, CompanyFlagFollowsTheResidentialType) {
               (QStringList{"2", "3", "+3672200003", "", "SUBSCRIBER_IS_NOT_PRIVATE"}));
     EXPECT_EQ(f.column("SELECT CONCAT(id, ':', vas17) FROM phones ORDER BY id"),
               (QStringList{"2:", "3:1"}));
+}
+
+TEST(OrderQueue, TheSipPasswordNeverReachesTheLogs) {
+    PhoneFixture f;
+    f.addLine(2, "72200002", "1");
+    f.ctx.st.DEBUGMODE = true;
+    f.ctx.st.LGLOBALSQLDEBUG = true;
+    const QString password = "Zq7Wx3Kp";
+    const OrderLine line{"1", "2", "72200002", {}};
+    ASSERT_EQ(NUMKOD(f.ctx, "INS", line, password).status, OrderStatus::Queued);
+    EXPECT_TRUE(f.queued().last().endsWith("\t" + password)); // the exchange gets it
+    f.env.db.exec("DROP TABLE " + f.netphone("sgnf"));
+    EXPECT_TRUE(NUMKOD(f.ctx, "DEL", line, password).failed());
+    int logs = 0;
+    QDirIterator it(f.env.dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(text.contains(password)) << file.fileName().toStdString();
+        if (file.fileName().endsWith(".log")) {
+            ++logs;
+            EXPECT_TRUE(text.contains("sip.example.hu\t***'")) << file.fileName().toStdString();
+        }
+    }
+    EXPECT_EQ(logs, 2); // sql.log and selvio_error.log
+    for (const auto &s : f.env.dialogs.shown())
+        EXPECT_FALSE(s.text.contains(password));
 }

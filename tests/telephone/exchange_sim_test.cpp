@@ -110,6 +110,13 @@ TEST(ExchangeSim, LinesFollowTheQueueAndTrafficFillsTheBillingTables) {
               fileSum);
     EXPECT_EQ(f.scalar("SELECT SUM(quantity) FROM nf_invoices WHERE invoice_group_1 = 'KD'"),
               QString::number(t.calls));
+    // Traffic carries the net price of a started minute, and the charge is whole minutes of it.
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM nf_invoices WHERE invoice_group_1 = 'FORG' AND "
+                       "(unit_price <= 0 OR MOD(netto, unit_price) <> 0 OR "
+                       "netto / unit_price < CEIL(quantity / 60))"),
+              "0");
+    EXPECT_GT(f.scalar("SELECT COUNT(*) FROM nf_invoices WHERE invoice_group_1 = 'FORG'").toInt(),
+              0);
     EXPECT_EQ(f.column("SELECT phone_num FROM " + f.netphone("hotlimit")),
               QStringList{"3672200003"});
     EXPECT_EQ(f.scalar("SELECT limitstatus FROM phones WHERE id = 3"), "1");

@@ -1,11 +1,15 @@
 // The number-database client against two test number databases over HTTPS: the messages,
 // the request counter, the log rows and files, the error texts and certificate checking.
+#include "core/control_chars.h"
 #include "phone_fixture.h"
 #include "telephone/ksa_client.h"
 #include "telephone/ksa_messages.h"
 #include "telephone/ksa_sim_service.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <thread>
 
 using namespace ktv;
@@ -202,4 +206,60 @@ TEST(KsaSimChecks, MessagesOfTheWrongShapeAreRefused) {
     }
     KsaSim::Request rec;
     EXPECT_EQ(KsaSimService(o).check(ok.toUtf8(), rec), "");
+}
+
+TEST(KsaClient, OversizedAnswersFailAndControlCharactersNeverReachTheMessage) {
+    PhoneFixture f;
+    f.startKsa();
+    // Control characters pasted into an address become blanks: the message stays well-formed.
+    const KsaAddress pasted{"Pécs\r\n", "Fő\tút", "utca\x01", "12\x0b", "", "7621"};
+    EXPECT_EQ(SOAPKSAFUNC(f.ctx, "InsertModify", "72200003", "10", pasted, "X"), "00 - OK");
+    const QString registered = f.ksa2->registered().value("3672200003");
+    EXPECT_TRUE(registered.startsWith("Pécs")) << registered.toStdString();
+    EXPECT_TRUE(registered.contains("Fő út")) << registered.toStdString();
+    EXPECT_FALSE(hasControlChars(registered));
+    // An answer over 16 MB is a failure; nothing of it is kept.
+    f.ksa2->setAnswer(QString(17 * 1024 * 1024, 'x'));
+    const QString big = SOAPKSAFUNC(f.ctx, "Delete", "72200003", "10", kAddress, "X");
+    EXPECT_TRUE(big.startsWith("Hiba a küldésben. Szerver: 2 #1:")) << big.left(200).toStdString();
+    EXPECT_LT(big.size(), 1000);
+    EXPECT_EQ(f.scalar("SELECT MAX(LENGTH(response)) FROM ksa_logs"), "7");
+}
+
+TEST(KsaSimCommand, TheTestAuthorityNeverReplacesTheConfiguredOne) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Rendszer"));
+    const QString realCa = dir.filePath("Rendszer/real-ca.pem");
+    {
+        QFile f(realCa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("THE REAL AUTHORITY\n");
+    }
+    {
+        QSettings ini(dir.filePath("ktv.ini"), QSettings::IniFormat);
+        ini.setValue("KSA/CaFile", "Rendszer/real-ca.pem");
+    }
+    for (const QStringList &extra :
+         {QStringList{}, QStringList{"--ca-out", dir.filePath("own.pem")}}) {
+        QProcess p;
+        p.start(QStringLiteral(KTV_BIN_DIR "/ktv-batch"),
+                QStringList{"--workdir", dir.path(), "ksa-sim", "--port", "0"} + extra);
+        QString out;
+        for (int i = 0; i < 100 && !out.contains("listening"); ++i) {
+            p.waitForReadyRead(100);
+            out += QString::fromUtf8(p.readAllStandardOutput());
+        }
+        EXPECT_TRUE(out.contains("listening")) << out.toStdString();
+        p.terminate();
+        EXPECT_TRUE(p.waitForFinished(10000));
+        QFile f(realCa);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "THE REAL AUTHORITY\n");
+        const QString own =
+            extra.isEmpty() ? dir.filePath("Rendszer/ksa-test-ca.pem") : dir.filePath("own.pem");
+        EXPECT_TRUE(out.contains(own)) << out.toStdString();
+        QFile ownFile(own);
+        ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly)) << own.toStdString();
+        EXPECT_TRUE(ownFile.readAll().startsWith("-----BEGIN CERTIFICATE-----"));
+    }
 }

@@ -85,6 +85,10 @@ TEST(PhoneNumbers, SavingTheNumberTabTakesOnlyAFreePoolNumber) {
         {NumberTabForm{"10", "7210000", "p", {}, {}, {}, false, 1, 1},
          "A telefonszám nem lehet üres!"},
         {NumberTabForm{"10", "72100005", " ", {}, {}, {}, false, 1, 1}, "Állítson be jelszót!"},
+        {NumberTabForm{"10", "72100005", "Xy12\tZw34", {}, {}, {}, false, 1, 1},
+         "A jelszó nem tartalmazhat tabulátort, sortörést vagy más vezérlő karaktert!"},
+        {NumberTabForm{"10", "72100005", "Xy12Zw34\r\n", {}, {}, {}, false, 1, 1},
+         "A jelszó nem tartalmazhat tabulátort, sortörést vagy más vezérlő karaktert!"},
         {NumberTabForm{"10", "72999999", "p", {}, {}, {}, false, 1, 1},
          "A telefonszám nincs a számkészletben: 72999999"},
         // Another subscriber's line is never taken over by typing its number.
@@ -289,6 +293,46 @@ TEST(PhoneServices, ChangedServicesAndForwardingAreSent) {
     EXPECT_EQ(types(f.queued()).last(), "INS VAS CFWD_B");
     EXPECT_EQ(f.queued().last().section('\t', 10), "201111111");
     EXPECT_EQ(f.queued().size(), 3);
+}
+
+TEST(PhoneServices, ForwardingTakesPhoneNumbersOnly) {
+    const struct {
+        const char *typed;
+        const char *taken; // nullptr: refused
+    } cases[] = {{"301234567", "301234567"},
+                 {" 06 30 123-4567 ", "06301234567"},
+                 {"+36301234567", "+36301234567"},
+                 {"", ""},
+                 {"   ", ""},
+                 {"abc'%", nullptr},
+                 {"30123456a", nullptr},
+                 {"12", nullptr},
+                 {"+", nullptr},
+                 {"1234567890123456", nullptr},
+                 {"30\t1234567", nullptr},
+                 {"36+301234567", nullptr}};
+    for (const auto &c : cases) {
+        const std::optional<QString> n = forwardingNumber(QString::fromUtf8(c.typed));
+        EXPECT_EQ(n.has_value(), c.taken != nullptr) << c.typed;
+        if (n && c.taken) {
+            EXPECT_EQ(*n, QString::fromUtf8(c.taken)) << c.typed;
+        }
+    }
+
+    PhoneFixture f;
+    f.addLine(2, "72200002", "1");
+    ServiceState s = serviceState(*loadPhoneLine(f.ctx, "2"));
+    std::array<bool, kServiceCount> ticked = s.flags;
+    ticked[13] = true; // forward every call
+    EXPECT_FALSE(VASKODVALT(f.ctx, s, ticked, "abc'%"));
+    EXPECT_EQ(f.env.dialogs.messages().last(),
+              "Az átirányítás telefonszáma csak telefonszám lehet: számjegyek (3-15), elöl + "
+              "jellel is!");
+    EXPECT_TRUE(f.queued().isEmpty());
+    EXPECT_EQ(f.scalar("SELECT IFNULL(atiranyit, '') FROM phones WHERE id = 2"), "");
+    ASSERT_TRUE(VASKODVALT(f.ctx, s, ticked, "06 30 123 4567"));
+    EXPECT_EQ(f.queued().last().section('\t', 10), "06301234567");
+    EXPECT_EQ(f.scalar("SELECT atiranyit FROM phones WHERE id = 2"), "06301234567");
 }
 
 TEST(PhonePool, GivingTheNumberBack) {

@@ -5,12 +5,15 @@
 #include "desk_fixture.h"
 #include "modal_helper.h"
 #include "ui/billing/billing_run_window.h"
+#include "ui/billing/billing_window_hooks.h"
 #include "ui/billing/print_status_tab.h"
 #include "ui/core/main_window.h"
+#include "ui/print/print_preview.h"
 #include "window_shot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -238,4 +241,35 @@ TEST(BillingWindow, CorrectionInvoicesAndMassCredit) {
     ui::PrintStatusTab *p = w.printTab();
     EXPECT_EQ(DeskFixture::column(DeskFixture::find<QTableWidget>(p, "Grid_prn_src"), 3),
               QStringList({"JÓVÁÍRTAK", "CSOP.SZLA.JAV.", "=====", "Össz.:"}));
+}
+
+TEST(BillingWindow, WithoutAPrinterTheBatchesAreNeitherSentNorCounted) {
+    if (ui::printersInstalled()) GTEST_SKIP() << "this machine has a printer";
+    BillingFixture f;
+    ui::BillingRunWindow w(f.ctx, ui::BillingWindowHooks{});
+    f.env.dialogs.queueAnswer(true);
+    w.pickAllTowns();
+    f.env.dialogs.queueAnswer(true);
+    w.DO_CREATEINVOICES();
+    ASSERT_EQ(w.lastCount(), 3);
+    f.env.db.exec("UPDATE cities_for_invoices SET to_print = 1");
+    ui::PrintRequest r;
+    r.year = QDate::currentDate().year();
+    r.month = QDate::currentDate().month();
+    r.modes = billing::deliveryModes();
+    const auto print = ui::defaultBillingWindowHooks().printByDeliveryModes;
+    const QDir folder(f.env.dir.filePath("PDF_SZAMLAK/!_ESETI_NYOMTATAS"));
+
+    // Declined: nothing printed, written or counted.
+    f.env.dialogs.queueAnswer(false);
+    print(f.ctx, nullptr, r);
+    EXPECT_TRUE(f.env.dialogs.questions().last().startsWith(ui::noPrinterText()));
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+    // Accepted: one PDF per batch, still nothing counted as printed.
+    f.env.dialogs.queueAnswer(true);
+    print(f.ctx, nullptr, r);
+    EXPECT_GE(folder.entryList(QDir::Files).size(), 2)
+        << folder.entryList().join(' ').toStdString();
+    EXPECT_EQ(f.scalar("SELECT SUM(IFNULL(nyomtatva, 0)) FROM invoiceheaders"), "0");
+    EXPECT_EQ(f.scalar("SELECT SUM(IFNULL(nyomtatva, 0)) FROM invoices"), "0");
 }

@@ -5,9 +5,11 @@
 #include "modal_helper.h"
 #include "ui/billing/invoice_print_dialog.h"
 #include "ui/billing/monthly_pdf_window.h"
+#include "ui/print/print_preview.h"
 #include "window_shot.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
@@ -101,4 +103,25 @@ TEST(InvoicePrintWindows, MonthlyWindowOffersThePreviousMonth) {
     EXPECT_TRUE(QFile::exists(
         QDir(billing::monthlyPdfFolder(f.ctx, f.today.year(), f.today.month()))
             .filePath(billing::monthlyPdfFileName(f.today.year(), f.today.month(), "Pécs"))));
+}
+
+TEST(InvoicePrintWindows, WithoutAPrinterStartSaysSoOffersThePdfAndCountsNothing) {
+    if (ui::printersInstalled()) GTEST_SKIP() << "this machine has a printer";
+    PrintDeskFixture f;
+    ui::InvoicePrintDialog dialog(f.ctx, "4001", "Sárga csekk");
+    f.env.dialogs.queueAnswer(true); // "Nyomtathatom PDF-be a számlát?"
+    dialog.start();
+    EXPECT_TRUE(f.env.dialogs.sawText(ui::noPrinterText()));
+    EXPECT_TRUE(f.env.dialogs.questions().last().startsWith("Nyomtathatom PDF-be a számlát?"));
+    EXPECT_TRUE(QFile::exists(
+        f.env.dir.filePath("PDF_SZAMLAK/!_ESETI_NYOMTATAS/SZAMLA_ID000001_4001_#0.pdf")));
+    EXPECT_EQ(f.scalar("SELECT nyomtatva FROM invoices WHERE biz = '4001'"), "0");
+    EXPECT_EQ(f.scalar("SELECT nyomtatva FROM invoiceheaders WHERE bizszam = 4001"), "0");
+    // Declining the PDF leaves nothing behind either.
+    QFile::remove(f.env.dir.filePath("PDF_SZAMLAK/!_ESETI_NYOMTATAS/SZAMLA_ID000001_4001_#0.pdf"));
+    f.env.dialogs.queueAnswer(false);
+    dialog.start();
+    EXPECT_FALSE(QFile::exists(
+        f.env.dir.filePath("PDF_SZAMLAK/!_ESETI_NYOMTATAS/SZAMLA_ID000001_4001_#0.pdf")));
+    EXPECT_EQ(f.scalar("SELECT nyomtatva FROM invoiceheaders WHERE bizszam = 4001"), "0");
 }

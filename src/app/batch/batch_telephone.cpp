@@ -98,9 +98,10 @@ int ksaSim(Env &env) {
     telephone::KsaSim::Options o;
     o.ns = s.ns;
     o.path = s.path;
-    o.caFile = env.opt(QStringLiteral("ca-out"),
-                       s.caFile.isEmpty() ? env.ctx.path(QStringLiteral("Rendszer/ksa-test-ca.pem"))
-                                          : s.caFile);
+    // Its own file unless told otherwise: the configured CaFile may hold the authority of the
+    // real service, which the test authority must never replace.
+    o.caFile =
+        env.opt(QStringLiteral("ca-out"), env.ctx.path(QStringLiteral("Rendszer/ksa-test-ca.pem")));
     telephone::KsaSim sim(o);
     if (env.options.contains(QStringLiteral("answer")))
         sim.setAnswer(env.opt(QStringLiteral("answer")));

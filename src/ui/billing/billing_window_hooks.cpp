@@ -2,6 +2,9 @@
 
 #include "billing/mass_printing.h"
 #include "ui/billing/invoice_print_sinks.h"
+#include "ui/print/print_preview.h"
+
+#include <QDir>
 
 namespace ktv::ui {
 
@@ -24,9 +27,25 @@ BillingWindowHooks defaultBillingWindowHooks() {
         if (r.preview) {
             PreviewSink sink(r.printer, parent);
             billing::PRINTBYDELIVERYMODES(ctx, massPrintRequest(r), sink);
-        } else {
+        } else if (printersInstalled()) {
             PrinterSink sink(r.printer);
             billing::PRINTBYDELIVERYMODES(ctx, massPrintRequest(r), sink);
+        } else {
+            // No printer: nothing is sent anywhere silently and nothing counted as printed;
+            // the batches may be saved as PDF files instead.
+            const QString folder = ctx.path(QStringLiteral("PDF_SZAMLAK/!_ESETI_NYOMTATAS"));
+            if (!ctx.dialogs().ask(noPrinterText() +
+                                       QStringLiteral("\nMentsem a számlákat PDF-be? A fájlok a "
+                                                      "\"\\PDF_SZAMLAK\\!_ESETI_NYOMTATAS\" "
+                                                      "könyvtárba kerülnek, nyomtatottnak nem "
+                                                      "számítanak."),
+                                   QStringLiteral("Nyomtatás")))
+                return;
+            QDir().mkpath(folder);
+            billing::MassPrintRequest m = massPrintRequest(r);
+            m.countPrints = false;
+            const std::unique_ptr<PrinterSink> sink = PrinterSink::pdfFolder(folder);
+            billing::PRINTBYDELIVERYMODES(ctx, m, *sink);
         }
     };
     return h;

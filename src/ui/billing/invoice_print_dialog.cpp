@@ -48,6 +48,13 @@ InvoicePrintDialog::InvoicePrintDialog(Context &ctx, QString number, const QStri
 
 void InvoicePrintDialog::start(const QString &pdfFile) {
     const QString printer = printer_->currentText();
+    if (pdfFile.isEmpty() && !printersInstalled()) {
+        // Nothing is printed and nothing counted; the PDF of the desk is offered instead.
+        ctx_.dialogs().stop(noPrinterText(), QStringLiteral("Nyomtatás"));
+        billing::CREATEPDFINVOICE(ctx_, number_, billing::headerPrintCount(ctx_, number_));
+        accept();
+        return;
+    }
     billing::EGYSZLANYOM(ctx_, number_, billing::ModePrint, true,
                          billing::chequeTypeOfChoice(what_->currentIndex()),
                          [&](const print::PageJob &job) {
@@ -88,10 +95,15 @@ void ECSEKK(Context &ctx, QWidget *parent) {
         ctx.dialogs().input(QStringLiteral("Add meg az összeget"),
                             QStringLiteral("Összeg megadása"), QStringLiteral("0"));
     if (!typed) return;
+    const std::optional<qint64> amount = billing::typedAmount(*typed);
+    if (!amount) {
+        ctx.dialogs().stop(QStringLiteral("Az összeg csak szám lehet (például 12500)!"),
+                           QStringLiteral("Hiba"));
+        return;
+    }
     const std::optional<QString> printer = choosePrinter(parent);
     if (!printer) return;
-    const std::optional<print::PageJob> job =
-        billing::chequeJob(ctx, subId, billing::typedAmount(*typed));
+    const std::optional<print::PageJob> job = billing::chequeJob(ctx, subId, *amount);
     if (!job) {
         ctx.dialogs().stop(QStringLiteral("Az ügyfél adatai nem olvashatók be."),
                            QStringLiteral("Hiba"));

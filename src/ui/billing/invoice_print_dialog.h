@@ -16,7 +16,9 @@ class InvoicePrintDialog final : public QDialog {
 public:
     InvoicePrintDialog(Context &ctx, QString number, const QString &chequeColumn,
                        QWidget *parent = nullptr);
-    // "Start". `pdfFile` receives the pages on a machine without printers (tests).
+    // "Start": prints on the chosen printer and counts the print once the printer took the job.
+    // Without an installed printer it says so and offers the desk's PDF instead (nothing is
+    // counted). `pdfFile` (tests) makes a PDF file the printer.
     void start(const QString &pdfFile = {});
 
 private:

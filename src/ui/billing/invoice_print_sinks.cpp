@@ -3,6 +3,7 @@
 #include "core/print/painter_render.h"
 #include "ui/print/print_preview.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 
@@ -16,7 +17,7 @@ void appendPages(print::PageJob &to, const print::PageJob &from) {
 }
 
 struct PrinterSink::Impl {
-    QString printerName, pdfFile;
+    QString printerName, pdfFile, pdfFolder;
     std::unique_ptr<QPrinter> printer;
     QPainter painter;
     bool first = true;
@@ -27,12 +28,22 @@ PrinterSink::PrinterSink(QString printerName, QString pdfFile) : d(std::make_uni
     d->pdfFile = std::move(pdfFile);
 }
 
+std::unique_ptr<PrinterSink> PrinterSink::pdfFolder(const QString &folder) {
+    auto sink = std::make_unique<PrinterSink>(QString());
+    sink->d->pdfFolder = folder;
+    return sink;
+}
+
 PrinterSink::~PrinterSink() {
     if (d->painter.isActive()) d->painter.end();
 }
 
 bool PrinterSink::beginJob(const QString &name) {
-    d->printer = makePrinter(print::PageJob(name), d->printerName, d->pdfFile);
+    const QString file = d->pdfFolder.isEmpty()
+                             ? d->pdfFile
+                             : QDir(d->pdfFolder).filePath(name + QStringLiteral(".pdf"));
+    if (file.isEmpty() && !printersInstalled()) return false;
+    d->printer = makePrinter(print::PageJob(name), d->printerName, file);
     d->first = true;
     return d->painter.begin(d->printer.get());
 }
@@ -46,7 +57,9 @@ void PrinterSink::addInvoice(const print::PageJob &pages) {
 }
 
 bool PrinterSink::endJob() {
-    return d->painter.end();
+    const bool ended = d->painter.end();
+    return ended && d->printer && d->printer->printerState() != QPrinter::Error &&
+           d->printer->printerState() != QPrinter::Aborted;
 }
 
 PreviewSink::PreviewSink(QString printerName, QWidget *parent)

@@ -11,10 +11,13 @@ class QWidget;
 
 namespace ktv::ui {
 
-// Paints each invoice's pages on the named printer as they come; one printer job per job.
+// Paints each invoice's pages on the named printer as they come; one printer job per job. A
+// job does not start on a machine without printers; it ends well only when the printer took
+// it. Made by pdfFolder(), each job goes into a PDF file of its name in that folder instead.
 class PrinterSink final : public billing::InvoicePrintSink {
 public:
     explicit PrinterSink(QString printerName, QString pdfFile = {});
+    static std::unique_ptr<PrinterSink> pdfFolder(const QString &folder);
     ~PrinterSink() override;
     bool beginJob(const QString &name) override;
     void addInvoice(const print::PageJob &pages) override;

@@ -34,6 +34,14 @@ PrinterList NYOMTATOVAL()
                              QPrinterInfo::defaultPrinterName());
 }
 
+bool printersInstalled() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QString noPrinterText() {
+    return QStringLiteral("Nincs telepített nyomtató, a nyomtatás nem lehetséges.");
+}
+
 std::unique_ptr<QPrinter> makePrinter(const print::PageJob &job, const QString &printerName,
                                       const QString &pdfFile)
 {
@@ -67,8 +75,9 @@ bool printJob(QPrinter &printer, const print::PageJob &job)
             printer.newPage();
         print::paintPage(p, job.page(i), dpi);
     }
-    p.end();
-    return true;
+    const bool ended = p.end();
+    return ended && printer.printerState() != QPrinter::Error &&
+           printer.printerState() != QPrinter::Aborted;
 }
 
 std::unique_ptr<QPrintPreviewDialog> makePreviewDialog(const print::PageJob &job, QPrinter &printer,

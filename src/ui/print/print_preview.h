@@ -26,12 +26,18 @@ PrinterList NYOMTATOVAL();
 // Sorts names as NYOMTATOVAL does and finds the default among them.
 PrinterList sortedPrinterList(QStringList names, const QString &defaultName);
 
+// True when the machine has at least one installed printer.
+bool printersInstalled();
+// The text shown when a print was asked for on a machine without printers.
+QString noPrinterText();
+
 // A printer for the job: the named printer (default printer when empty), A4 in the job's
 // orientation, full page so the model's millimetres count from the paper's corner. Without
 // installed printers the printer writes PDF (to `pdfFile` when given).
 std::unique_ptr<QPrinter> makePrinter(const print::PageJob &job, const QString &printerName,
                                       const QString &pdfFile = {});
-// Paints every page of the job on the printer. false when painting could not start.
+// Paints every page of the job on the printer. false when painting could not start or the
+// printer did not take the job (error or aborted).
 bool printJob(QPrinter &printer, const print::PageJob &job);
 // The preview dialog of the job on the printer (both must outlive it), not yet shown.
 std::unique_ptr<QPrintPreviewDialog> makePreviewDialog(const print::PageJob &job, QPrinter &printer,
