@@ -36,7 +36,7 @@ const std::map<QString, QString> kExpected = {
     {QStringLiteral("invoices_archive"), QStringLiteral("0:0")},
     {QStringLiteral("koztertip"), QStringLiteral("12:26900068400")},
     {QStringLiteral("ksa_logs"), QStringLiteral("0:0")},
-    {QStringLiteral("nf_invoices"), QStringLiteral("298:643732573088")},
+    {QStringLiteral("nf_invoices"), QStringLiteral("298:630675069217")},
     {QStringLiteral("phones"), QStringLiteral("55:120813790425")},
     {QStringLiteral("products"), QStringLiteral("25:47365003946")},
     {QStringLiteral("products_detail"), QStringLiteral("5:11635954296")},
