@@ -51,6 +51,8 @@ DeskSaveResult SZLAMENT(Context &ctx, const DeskInvoice &inv, const QDate &today
     h.paymentMode = inv.paymentMode;
     h.remark = inv.remark.left(40);
     h.createUser = ctx.st.AUSER.name;
+    h.markPhoneRecords = false;
+    h.markListedPhoneRecords = true;
     const qint64 subId = inv.subId.trimmed().toLongLong();
     qint64 number = 0;
     UnitOptions uo;
