@@ -98,6 +98,27 @@ TEST(DeskInvoice, SaveChecksInOrder)
     EXPECT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Refused);
     EXPECT_EQ(f.env.dialogs.messages(),
               QStringList({"Visszadátumozva nem készíthet számlát, csak a mai napra!"}));
+    // No lines, or a due date before the issue date: refused with a message, nothing taken.
+    struct Case {
+        bool noLines;
+        int dueOffset;
+        QString message;
+    } refusals[] = {
+        {true, 8, "A számlán nincs egyetlen sor sem, üres számla nem menthető!"},
+        {false, -1, "A fizetési határidő nem lehet korábbi a számla keltezésénél!"}};
+    for (const Case &c : refusals) {
+        d = f.invoice();
+        if (c.noLines)
+            d.lines.clear();
+        d.due = f.today.addDays(c.dueOffset);
+        f.env.dialogs.clear();
+        EXPECT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Refused);
+        EXPECT_EQ(f.env.dialogs.messages(), QStringList({c.message}));
+    }
+    d = f.invoice();
+    d.due = f.today; // due on the issue date is accepted
+    f.env.dialogs.queueAnswer(false);
+    EXPECT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Declined);
     // 4. The question; no writes nothing and takes no number.
     f.env.dialogs.clear();
     f.env.dialogs.queueAnswer(false);

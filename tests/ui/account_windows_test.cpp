@@ -4,6 +4,7 @@
 #include "desk_fixture.h"
 #include "modal_helper.h"
 #include "ui/billing/new_invoice_window.h"
+#include "ui/core/date_field.h"
 #include "ui/desk/desk_account_tab.h"
 #include "window_shot.h"
 
@@ -122,6 +123,21 @@ TEST(AccountWindows, InvoiceLinesAddedDeletedAndTheVatCeiling)
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_FALSE(save->isHidden());
     EXPECT_EQ(DeskFixture::find<QLabel>(&w, "VegFt")->text(), "0 Ft");
+
+    // Without lines, or with a due date before the issue date, nothing is saved.
+    f.env.dialogs.clear();
+    save->click();
+    EXPECT_EQ(f.env.dialogs.messages(),
+              QStringList({"A számlán nincs egyetlen sor sem, üres számla nem menthető!"}));
+    ktv::test::whenModalOpens([&](QWidget *m) { f.button(m, "OK")->click(); });
+    w.UJSOR();
+    ASSERT_EQ(grid->rowCount(), 1);
+    DeskFixture::find<ui::DateField>(&w, "FizHat")->setDate(f.today.addDays(-1));
+    f.env.dialogs.clear();
+    save->click();
+    EXPECT_EQ(f.env.dialogs.messages(),
+              QStringList({"A fizetési határidő nem lehet korábbi a számla keltezésénél!"}));
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM invoiceheaders"), "0");
 }
 
 TEST(AccountWindows, CashPaymentCorrectionAndVoid)
