@@ -47,10 +47,10 @@ QString bankBoxQuestion()
         "a banki befizetést a későbbre halasztottak között.\nValóban szeretné beállítani?");
 }
 
-Change VISSZAJARO(qint64 amount, qint64 handedOver)
+Change VISSZAJARO(qint64 amount, qint64 handedOver, bool cash)
 {
     Change c;
-    c.amount = handedOver - amount;
+    c.amount = handedOver - (cash ? KEREKIT5FORINTRA(amount) : amount);
     c.negative = c.amount < 0;
     c.text = QString::number(c.amount);
     return c;

@@ -35,13 +35,14 @@ TypeList bankTypes(const Context &ctx);
 QString bankBoxQuestion();
 
 // ONCHANGE_VISSZAJAROKISZAMOL: cash handed over - amount; shown white on red when negative,
-// white on green otherwise.
+// white on green otherwise. For a cash-desk payment (`cash`, type "PTAR") the amount is the
+// one rounded to 5 forints, which is what the clerk takes and the receipt says was paid.
 struct Change {
     qint64 amount = 0;
     bool negative = false;
     QString text;
 };
-Change VISSZAJARO(qint64 amount, qint64 handedOver);
+Change VISSZAJARO(qint64 amount, qint64 handedOver, bool cash = false);
 
 struct PaymentForm {
     QString biz; // receipt number of a correction; empty for a new payment

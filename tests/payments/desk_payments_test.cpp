@@ -57,6 +57,17 @@ TEST(DeskPayments, CashRoundingAndChange)
     const Change red = VISSZAJARO(1235, 1000);
     EXPECT_EQ(red.text, "-235");
     EXPECT_TRUE(red.negative);
+    // Cash is taken rounded to 5 forints: 13,992 paid from 20,000 gives back 6,010 (the
+    // receipt says 13,990 was paid); other kinds of payment take the amount as it is.
+    struct ChangeCase {
+        qint64 amount, given;
+        bool cash;
+        const char *text;
+    } changes[] = {{13992, 20000, true, "6010"}, {13993, 20000, true, "6005"},
+                   {13992, 20000, false, "6008"}, {13992, 13990, true, "0"},
+                   {1232, 1000, true, "-230"}};
+    for (const ChangeCase &c : changes)
+        EXPECT_EQ(VISSZAJARO(c.amount, c.given, c.cash).text, c.text) << c.amount << c.cash;
     EXPECT_EQ(storedPaymentType("DÍJBESZEDŐ"), "DÍJBES");
     EXPECT_EQ(storedPaymentType("BÍRÓSÁGI VÉGREH."), "BÍRÓSÁ");
 }

@@ -149,7 +149,7 @@ TEST(AccountWindows, CashPaymentCorrectionAndVoid)
     auto *payments = DeskFixture::find<QTableWidget>(&d, "Grid_Befiz");
     ASSERT_EQ(payments->rowCount(), 1);
 
-    QString green, red, bankType, cashType;
+    QString green, red, bankType, cashType, roundedChange;
     QString greenStyle, redStyle;
     ktv::test::whenModalOpens([&](QWidget *m) {
         EXPECT_EQ(m->windowTitle(), "Befizetés");
@@ -174,12 +174,16 @@ TEST(AccountWindows, CashPaymentCorrectionAndVoid)
         bank->setChecked(false);
         cashType = type->currentText();
         EXPECT_EQ(DeskFixture::find<QLineEdit>(m, "VMegj")->text(), "PÉNZTÁRI BEFIZETÉS");
+        amount->setText("13992");
+        given->setText("20000");
+        roundedChange = change->text(); // cash is taken rounded to 13990
         amount->setText("1232");
         given->setText("2000");
         shot(m, "befiz");
         f.button(m, "OK")->click();
     });
     f.button(&d, "Button_UjBefizetes")->click();
+    EXPECT_EQ(roundedChange, "6010");
     EXPECT_EQ(green, "765");
     EXPECT_TRUE(greenStyle.contains("green"));
     EXPECT_EQ(red, "-235");
