@@ -220,6 +220,39 @@ TEST(AccountWindows, CashPaymentCorrectionAndVoid)
     EXPECT_EQ(payments->currentRow(), 0);
 }
 
+TEST(AccountWindows, TheSelectionStaysOnItsDocumentAfterTheListsResort)
+{
+    AccountFixture f;
+    if (f.today.dayOfYear() == 1)
+        GTEST_SKIP() << "needs an earlier day of this year";
+    const QString jan1 = QDate(f.today.year(), 1, 1).toString("''yyyy.MM.dd''");
+    f.env.db.exec("INSERT INTO invoices (sub_id, jel, storno, db, ft, biz, datum) VALUES "
+                  "(1,'S',' ',1,700,'1990'," + jan1 + ")");
+    ui::DeskWindow d(f.ctx, nullptr);
+    d.open();
+    d.selectTab(3);
+    auto *invoices = DeskFixture::find<QTableWidget>(&d, "Grid_Szamla");
+    auto selected = [&] {
+        const int r = invoices->currentRow();
+        return r < 0 || !invoices->selectionModel()->isRowSelected(r, QModelIndex())
+                   ? QString()
+                   : invoices->item(r, 1)->text();
+    };
+    ASSERT_EQ(DeskFixture::column(invoices, 1), QStringList({"2001", "1990"}));
+    invoices->selectRow(1);
+    // The credit note comes in above it; the selection follows 1990, not its old row.
+    f.env.dialogs.queueAnswer(true);
+    f.button(&d, "Button_Jovairas")->click();
+    ASSERT_EQ(invoices->rowCount(), 3);
+    EXPECT_EQ(selected(), "1990");
+    // Cancelled, it is still the one selected (ready to be revived, not the next one voided).
+    f.env.dialogs.queueAnswer(true);
+    f.button(&d, "Button_SzamlaStorno")->click();
+    EXPECT_EQ(f.scalar("SELECT storno FROM invoices WHERE biz='1990'"), "F");
+    EXPECT_EQ(selected(), "1990");
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM invoices WHERE storno='F'"), "1");
+}
+
 TEST(AccountWindows, CancelCreditAndPrintFromTheDesk)
 {
     AccountFixture f;
