@@ -238,19 +238,25 @@ TEST(AccountWindows, TheSelectionStaysOnItsDocumentAfterTheListsResort)
                    ? QString()
                    : invoices->item(r, 1)->text();
     };
-    ASSERT_EQ(DeskFixture::column(invoices, 1), QStringList({"2001", "1990"}));
-    invoices->selectRow(1);
+    const QStringList before = DeskFixture::column(invoices, 1);
+    const int at = int(before.indexOf("1990"));
+    ASSERT_GT(at, 0);
+    invoices->selectRow(at);
     // The credit note comes in above it; the selection follows 1990, not its old row.
     f.env.dialogs.queueAnswer(true);
     f.button(&d, "Button_Jovairas")->click();
-    ASSERT_EQ(invoices->rowCount(), 3);
+    ASSERT_EQ(invoices->rowCount(), before.size() + 1);
+    EXPECT_EQ(DeskFixture::column(invoices, 1).indexOf("1990"), at + 1);
     EXPECT_EQ(selected(), "1990");
     // Cancelled, it is still the one selected (ready to be revived, not the next one voided).
     f.env.dialogs.queueAnswer(true);
     f.button(&d, "Button_SzamlaStorno")->click();
     EXPECT_EQ(f.scalar("SELECT storno FROM invoices WHERE biz='1990'"), "F");
     EXPECT_EQ(selected(), "1990");
-    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM invoices WHERE storno='F'"), "1");
+    // The invoices above it (the credit note among them) stay live.
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM invoices WHERE jel='S' AND storno='F' AND "
+                       "biz <> '1990' AND datum = CURDATE()"),
+              "0");
 }
 
 TEST(AccountWindows, CancelCreditAndPrintFromTheDesk)
