@@ -21,12 +21,22 @@ struct BillableLine {
     QString start;       // 10 start of the rate, yyyy.mm.dd (empty for other lines)
     QString end;         // 11 end of the rate, yyyy.mm.dd (empty for other lines)
     QString remark;      // 12 remark (empty when none)
+    // The telephone records (nf_invoices ids) a telephone line bills; empty for other lines.
+    // The desk invoice marks exactly these as invoiced.
+    QList<qint64> phoneRecords;
 
     // quantity x gross unit price, exact, in 1/100000 forint (thousandths x fillér).
     qint64 gross() const { return quantity * price; }
     // The twelve fields as the window's grid shows them.
     QStringList fields() const;
-    bool operator==(const BillableLine &) const = default;
+    // The twelve fields; which records a telephone line came from is not part of what it is.
+    bool operator==(const BillableLine &o) const
+    {
+        return locationId == o.locationId && productId == o.productId && name == o.name &&
+               quantity == o.quantity && price == o.price && vatRate == o.vatRate &&
+               itj == o.itj && unit == o.unit && origin == o.origin && start == o.start &&
+               end == o.end && remark == o.remark;
+    }
 };
 
 inline constexpr int kGrossScale = 5; // scale of BillableLine::gross()

@@ -121,7 +121,7 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
     const ScopeSql sc =
         scopeSql(scope, QStringLiteral("n.sub_id"), QStringLiteral("n.provlocation_id"));
     // 1. Traffic.
-    Result t = SQL(ctx, QStringLiteral("SELECT n.sub_id AS sid, n.provlocation_id AS hely, "
+    Result t = SQL(ctx, QStringLiteral("SELECT n.id, n.sub_id AS sid, n.provlocation_id AS hely, "
                                        "n.a_number, n.description, n.quantity, n.unit_price, "
                                        "n.netto, n.vat_key, n.szj_num, n.date_from, n.date_to "
                                        "FROM nf_invoices n %1 WHERE %2 AND n.szlazva IS NULL "
@@ -133,9 +133,10 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
     // 2. Connection fees: one line per calling number, tariff package and unit price, the
     // other fields from the group's first record.
     Result k = SQL(
-        ctx, QStringLiteral("SELECT g.sid, g.qty, n.provlocation_id AS hely, n.id, n.a_number, "
-                            "n.unit_price, n.vat_key, n.szj_num, n.date_from, n.date_to FROM "
-                            "(SELECT n.sub_id AS sid, MIN(n.id) AS first_id, SUM(n.quantity) AS qty "
+        ctx, QStringLiteral("SELECT g.sid, g.qty, g.ids, n.provlocation_id AS hely, n.id, "
+                            "n.a_number, n.unit_price, n.vat_key, n.szj_num, n.date_from, "
+                            "n.date_to FROM (SELECT n.sub_id AS sid, MIN(n.id) AS first_id, "
+                            "SUM(n.quantity) AS qty, GROUP_CONCAT(n.id ORDER BY n.id) AS ids "
                             "FROM nf_invoices n %1 WHERE %2 AND n.szlazva IS NULL "
                             "AND n.invoice_group_1 = 'KD' "
                             "GROUP BY n.sub_id, n.a_number, n.tariff_package, n.unit_price) g "
@@ -163,6 +164,7 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
         l.unit = a.unit;
         l.origin = QStringLiteral("T");
         l.remark = phonePeriod(row);
+        l.phoneRecords = {row.integer(QStringLiteral("id"))};
         out[row.integer(QStringLiteral("sid"))].append(l);
     }
     for (int i = 1; i <= k.rowCount(); ++i) {
@@ -179,6 +181,9 @@ std::optional<LinesBySubscriber> collectPhoneCharges(Context &ctx, const Collect
         l.unit = QStringLiteral("Db");
         l.origin = QStringLiteral("T");
         l.remark = phonePeriod(row);
+        for (const QString &id : row.str(QStringLiteral("ids")).split(QLatin1Char(','),
+                                                                    Qt::SkipEmptyParts))
+            l.phoneRecords << id.toLongLong();
         out[row.integer(QStringLiteral("sid"))].append(l);
     }
     return out;

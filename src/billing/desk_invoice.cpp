@@ -39,6 +39,21 @@ DeskSaveResult SZLAMENT(Context &ctx, const DeskInvoice &inv, const QDate &today
         ctx.dialogs().stop(out.message, QStringLiteral("Hiba"));
         return out;
     }
+    // An invoice without lines would be a 0 Ft document that neither the desk nor the audit
+    // export shows; a due date before the issue date is a typing error.
+    if (inv.lines.isEmpty()) {
+        out.status = DeskSaveStatus::Refused;
+        out.message = QStringLiteral("A számlán nincs egyetlen sor sem, üres számla nem menthető!");
+        ctx.dialogs().stop(out.message, QStringLiteral("Hiba"));
+        return out;
+    }
+    if (inv.due < inv.issue) {
+        out.status = DeskSaveStatus::Refused;
+        out.message =
+            QStringLiteral("A fizetési határidő nem lehet korábbi a számla keltezésénél!");
+        ctx.dialogs().stop(out.message, QStringLiteral("Hiba"));
+        return out;
+    }
     if (!ctx.dialogs().ask(QStringLiteral("Mehet a számla mentése ?"))) {
         out.status = DeskSaveStatus::Declined;
         return out;
@@ -51,6 +66,8 @@ DeskSaveResult SZLAMENT(Context &ctx, const DeskInvoice &inv, const QDate &today
     h.paymentMode = inv.paymentMode;
     h.remark = inv.remark.left(40);
     h.createUser = ctx.st.AUSER.name;
+    h.markPhoneRecords = false;
+    h.markListedPhoneRecords = true;
     const qint64 subId = inv.subId.trimmed().toLongLong();
     qint64 number = 0;
     UnitOptions uo;

@@ -25,7 +25,7 @@ struct DeskInvoice {
 enum class DeskSaveStatus {
     Saved,
     VatLimit, // check 1: the window hides its save button and shows `message`
-    Refused,  // checks 2 and 3: an error box was shown
+    Refused,  // checks 2 and 3, no lines, due before issue: an error box was shown
     Declined, // the clerk answered no to "Mehet a számla mentése ?"
     Failed,   // the unit of work failed: nothing was written (an error box was shown)
 };
@@ -36,7 +36,8 @@ struct DeskSaveResult {
     QString message;
 };
 
-// SZLAMENT: the checks in order (VAT content, 15 days, issue date today, the question), then
+// SZLAMENT: the checks in order (VAT content, 15 days, issue date today, at least one line,
+// due date not before the issue date, the question), then
 // the invoice written in one unit of work: number, header, lines, telephone marks, totals.
 DeskSaveResult SZLAMENT(Context &ctx, const DeskInvoice &invoice,
                         const QDate &today = QDate::currentDate());

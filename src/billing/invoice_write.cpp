@@ -8,6 +8,9 @@
 #include "core/sql_literal.h"
 #include "core/transaction.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace ktv::billing {
 
 std::optional<QList<InvoiceParty>> invoiceParties(Context &ctx, const QString &condition,
@@ -72,6 +75,40 @@ std::optional<InvoiceParty> invoiceParty(Context &ctx, qint64 subId)
     return all->first();
 }
 
+namespace {
+
+// Marks the telephone records the lines bill, after locking them and making sure that each is
+// still the subscriber's and uninvoiced. false fails the open unit.
+bool markListedRecords(Context &ctx, qint64 subId, const QList<BillableLine> &lines)
+{
+    Transaction *tx = ctx.activeTransaction;
+    QSet<qint64> ids;
+    for (const BillableLine &l : lines)
+        for (qint64 id : l.phoneRecords)
+            ids.insert(id);
+    if (ids.isEmpty())
+        return true;
+    QStringList list;
+    for (qint64 id : ids)
+        list << sqlInt(id);
+    std::sort(list.begin(), list.end());
+    const QString in = list.join(QLatin1Char(','));
+    Result free = SQL(ctx, QStringLiteral("SELECT id FROM nf_invoices WHERE id IN (%1) AND "
+                                          "sub_id = %2 AND szlazva IS NULL ORDER BY id FOR UPDATE")
+                               .arg(in, sqlInt(subId)));
+    if (!tx->ok())
+        return false;
+    if (free.rowCount() != ids.size()) {
+        tx->fail(QStringLiteral("a számla telefonforgalmának egy részét időközben kiszámlázták; "
+                                "nyissa meg újra a számlát"));
+        return false;
+    }
+    SQL(ctx, QStringLiteral("UPDATE nf_invoices SET szlazva = 'I' WHERE id IN (%1)").arg(in));
+    return tx->ok();
+}
+
+} // namespace
+
 qint64 writeInvoice(Context &ctx, const InvoiceHeader &h, const InvoiceParty &p,
                     const QList<BillableLine> &lines)
 {
@@ -104,6 +141,8 @@ qint64 writeInvoice(Context &ctx, const InvoiceHeader &h, const InvoiceParty &p,
             return 0;
     }
 
+    if (h.markListedPhoneRecords && !markListedRecords(ctx, p.subId, lines))
+        return 0;
     if (h.markPhoneRecords) {
         SQL(ctx, QStringLiteral("UPDATE nf_invoices SET szlazva = 'I'") +
                      (h.phoneInvoiceBiz

@@ -40,6 +40,11 @@ struct InvoiceHeader {
     bool lineCreateUser = false;  // the billing run writes create_user on the lines too
     bool markPhoneRecords = true; // mark the subscriber's uninvoiced telephone records
     bool phoneInvoiceBiz = false; // ... and write the invoice number into them
+    // The desk invoice instead marks exactly the records its telephone lines carry
+    // (BillableLine::phoneRecords), locked and still uninvoiced: a line the clerk removed
+    // leaves its records for the next invoice, and records that arrived while the window was
+    // open are not on it. Records invoiced meanwhile by someone else fail the unit.
+    bool markListedPhoneRecords = false;
 };
 
 // Must run inside an open unit of work (core/transaction.h). Takes the next "SzamlaSzam",

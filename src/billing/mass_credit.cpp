@@ -34,7 +34,7 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
     const qsizetype length = pieces.join(QLatin1Char(',')).size();
     qsizetype passed = 0;
     for (const QString &piece : pieces) {
-        QString number;
+        QString number, refused;
         UnitOptions uo;
         // After a COMMIT that lost its connection: the credit note is there when its number
         // carries a credit-note header of this batch.
@@ -48,7 +48,7 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
             return r.row(1).value(1).integer() > 0;
         };
         const UnitOutcome u = runUnit(ctx, [&](Transaction &tx) {
-            number = payments::JOVAIR(ctx, piece, today);
+            number = payments::JOVAIR(ctx, piece, today, nullptr, &refused);
             if (number.isEmpty() || number == QLatin1String("0"))
                 return tx.ok(); // nothing made: nothing else to write
             const QString num = sqlInt(number.toLongLong());
@@ -74,7 +74,13 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
                          QStringLiteral(" WHERE id = ") + batch);
             return tx.ok();
         }, uo);
-        if (u.ok && !number.isEmpty() && number != QLatin1String("0")) {
+        if (!u.ok) {
+            // Not a wrong number: the database refused the work. Reported as a failure.
+            out.failed << piece.trimmed();
+            out.failure = u.errorText;
+        } else if (!refused.isEmpty()) {
+            out.refused << refused;
+        } else if (!number.isEmpty() && number != QLatin1String("0")) {
             ++out.made;
             out.numbers << number;
         } else {
@@ -89,10 +95,17 @@ MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &tod
 }
 
 QString massCreditMessage(const MassCreditResult &r) {
-    return QString::number(r.made) +
-           QStringLiteral(" darab jóváíró számla készült. Hibásan megadott (nem létező) "
-                          "számlaszámok: ") +
-           QString::number(r.wrong) + QStringLiteral(" darab.");
+    QString text = QString::number(r.made) +
+                   QStringLiteral(" darab jóváíró számla készült. Hibásan megadott (nem létező) "
+                                  "számlaszámok: ") +
+                   QString::number(r.wrong) + QStringLiteral(" darab.");
+    if (!r.refused.isEmpty())
+        text += QStringLiteral("\n\nNem írható jóvá:\n") + r.refused.join(QLatin1Char('\n'));
+    if (!r.failed.isEmpty())
+        text += QStringLiteral("\n\nHIBA! Adatbázis-hiba miatt nem készült jóváíró számla ezekre "
+                               "a számlaszámokra: ") +
+                r.failed.join(QStringLiteral(", ")) + QStringLiteral("\n") + r.failure;
+    return text;
 }
 
 } // namespace ktv::billing

@@ -18,7 +18,10 @@ struct MassCreditResult {
     bool ok = false; // the batch was written
     qint64 batchId = 0;
     int made = 0;  // credit notes made
-    int wrong = 0; // pieces that gave no credit note
+    int wrong = 0; // pieces that name no invoice
+    QStringList refused; // why an invoice was not credited (cancelled, credited already)
+    QStringList failed;  // pieces whose credit note the database did not write
+    QString failure;     // the last database failure's text
     QStringList numbers;
     QString error;
 };
@@ -27,7 +30,8 @@ struct MassCreditResult {
 // of the text.
 MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &today,
                             const std::function<void(int)> &progress = {});
-// count " darab jóváíró számla készült. Hibásan megadott (nem létező) számlaszámok: " ...
+// count " darab jóváíró számla készült. Hibásan megadott (nem létező) számlaszámok: " ...,
+// then the refused invoices and, as a failure, the pieces the database did not write.
 QString massCreditMessage(const MassCreditResult &r);
 
 } // namespace ktv::billing

@@ -1,8 +1,11 @@
 #include "core/company_settings.h"
 
+#include "core/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
+
+#include <QRegularExpression>
 
 namespace ktv {
 
@@ -11,6 +14,12 @@ QStringList defaultCompanyRowNames()
     return {QStringLiteral("CegNev"),   QStringLiteral("CegCim"),      QStringLiteral("CegAdoSzam"),
             QStringLiteral("CegBankSzla"), QStringLiteral("CegEmail"), QStringLiteral("CegTel"),
             QStringLiteral("SzamlaSzam"),  QStringLiteral("BizSzam")};
+}
+
+static bool isPlainCounterValue(const QString &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    return digits.match(value.trimmed()).hasMatch();
 }
 
 static QList<SettingRow> readGroup(Context &ctx, const QString &group)
@@ -35,8 +44,11 @@ QList<SettingRow> loadSettingsGroup(Context &ctx, const QString &group)
     if (rows.isEmpty() && group == QLatin1String("1")) {
         // All the company rows or none: a half set would not be completed the next time.
         QStringList values;
+        // The counters start at 0 (the first number is 1); the company texts stay empty.
         for (const QString &n : defaultCompanyRowNames())
-            values << QStringLiteral("(1, ") + sqlStr(n) + QStringLiteral(", '', '')");
+            values << QStringLiteral("(1, ") + sqlStr(n) + QStringLiteral(", ") +
+                          sqlStr(isCounterName(n) ? QStringLiteral("0") : QString()) +
+                          QStringLiteral(", '')");
         SQL(ctx, QStringLiteral("INSERT INTO rendszer (Csoport, Azonositonev, Ertek, Leiras) "
                                 "VALUES ") +
                      values.join(QLatin1Char(',')));
@@ -52,6 +64,9 @@ QString saveSettingRow(Context &ctx, const QString &group, qint64 id, const QStr
         return QStringLiteral("Hiányzó azonosító!");
     if (value.trimmed().isEmpty())
         return QStringLiteral("Hiányzó érték!");
+    if (isCounterName(name) && !isPlainCounterValue(value))
+        return QStringLiteral("A számláló értéke csak egész szám lehet (számjegyek, legfeljebb "
+                              "18)!");
     if (id == 0)
         SQL(ctx, QStringLiteral("INSERT INTO rendszer (Csoport, Azonositonev, Ertek, Leiras) "
                                 "VALUES (") +

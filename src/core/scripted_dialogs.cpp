@@ -17,6 +17,8 @@ void ScriptedDialogs::stop(const QString &text, const QString &title)
 bool ScriptedDialogs::ask(const QString &text, const QString &title)
 {
     shown_.append({QStringLiteral("ask"), text, title});
+    if (whileAsking)
+        whileAsking(text);
     if (answers_.empty())
         return false;
     bool a = answers_.front();

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <deque>
+#include <functional>
 
 namespace ktv {
 
@@ -25,6 +26,9 @@ public:
     void progress(int percent, const QString &text = {}) override;
 
     void queueAnswer(bool yes) { answers_.push_back(yes); }
+    // Runs before each question is answered (a test's way to let another clerk act while
+    // the question is open).
+    std::function<void(const QString &text)> whileAsking;
     void queueInput(const QString &text) { inputs_.push_back({true, text}); }
     void queueCancel() { inputs_.push_back({false, QString()}); }
 

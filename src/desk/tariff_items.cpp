@@ -110,6 +110,13 @@ TariffSaveResult DIJMENT(Context &ctx, const QString &mode, const TariffForm &fo
         out.focus = TariffField::Quantity;
         return out;
     }
+    if (form.lej.isValid() && form.kezdete.isValid() && form.lej < form.kezdete) {
+        ctx.dialogs().stop(QStringLiteral("A lejárat dátuma nem lehet korábbi a kezdés "
+                                          "dátumánál!"),
+                           bang);
+        out.focus = TariffField::End;
+        return out;
+    }
 
     const QString subId = ctx.st.AKTPARTID.trimmed();
     const bool isNew = mode.trimmed() == QLatin1String("UJ");

@@ -37,14 +37,16 @@ TariffEditorData DIJFEL(Context &ctx, const QString &mode, bool subscriberSelect
 // The stored item; found false when there is none.
 TariffForm loadTariff(Context &ctx, const QString &id, bool *found = nullptr);
 
-enum class TariffField { None, Location, Product, Quantity };
+enum class TariffField { None, Location, Product, Quantity, End };
 struct TariffSaveResult {
     bool saved = false;
     TariffField focus = TariffField::None; // the control to focus after a refused save
     int authorized = 0;                    // digital packages sent to the middleware
     int authorizationFailed = 0;           // of them refused or not answered
 };
-// DIJMENT(mode): checks location, product and quantity (one stop box for the first failure),
+// DIJMENT(mode): checks location, product, quantity and that the end date is not before the
+// start date (an item ending before it starts is never billed; one stop box for the first
+// failure),
 // then inserts (mode "UJ", for AKTPARTID; a subscriber in status "U" may be switched to "A")
 // or updates the item. A new digital package is authorized at the middleware; when that
 // fails the clerk is told (the item stays saved, the package is tried again later).

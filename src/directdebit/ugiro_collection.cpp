@@ -61,6 +61,10 @@ UgiroRecords ugiroRecords(const UgiroHeader &header, const QDate &due,
             progress(int(++done * 100LL / debtors.size()));
         if (d.balance >= 0)
             continue;
+        if (!ugiroNumberFits(d.subId, 6)) {
+            out.idTooLong << QString::number(d.subId) + QLatin1Char(' ') + d.name.trimmed();
+            continue;
+        }
         UgiroItem item;
         item.serial = out.count + 1;
         item.due = due;
@@ -77,6 +81,14 @@ UgiroRecords ugiroRecords(const UgiroHeader &header, const QDate &due,
     }
     out.records << ugiroTrailerRecord(out.count, out.total);
     return out;
+}
+
+QString ugiroIdTooLongText(const QStringList &left)
+{
+    return QStringLiteral("Ezek az előfizetők nem kerültek a beszedési fájlba, mert az "
+                          "azonosítójuk hat számjegynél hosszabb (a fájl ügyfél-azonosító "
+                          "mezője hat számjegyet tart):\n") +
+           left.join(QLatin1Char('\n'));
 }
 
 UgiroFileResult UGIROKI(Context &ctx, const UgiroBank &bank, UgiroKind kind, const QDate &due,
@@ -136,6 +148,8 @@ UgiroFileResult UGIROKI(Context &ctx, const UgiroBank &bank, UgiroKind kind, con
     }
     if (progress)
         progress(100);
+    if (!recs.idTooLong.isEmpty())
+        ctx.dialogs().stop(ugiroIdTooLongText(recs.idTooLong), QStringLiteral("Figyelem!"));
     result.written = true;
     result.file = path;
     result.count = recs.count;

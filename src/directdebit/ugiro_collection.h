@@ -31,11 +31,18 @@ struct UgiroRecords {
     int count = 0;
     qint64 total = 0;
     QString tooLarge; // customer id of an amount that does not fit its field, empty when none
+    // Debtors left out because their id does not fit the six digits of the customer-id field
+    // ("ID" + six digits): the bank would hand their payment back under a shorter id, i.e. to
+    // another subscriber. "id name" each.
+    QStringList idTooLong;
 };
 // `progress` gets 0..100 as the subscribers are taken.
 UgiroRecords ugiroRecords(const UgiroHeader &header, const QDate &due,
                           const QList<UgiroDebtor> &debtors,
                           const std::function<void(int)> &progress = {});
+
+// The message naming the debtors left out of the file for their long ids.
+QString ugiroIdTooLongText(const QStringList &left);
 
 struct UgiroFileResult {
     bool written = false;

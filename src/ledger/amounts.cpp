@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <limits>
+
 namespace ktv::billing {
 
 qint64 pow10(int scale)
@@ -78,8 +80,12 @@ bool parseScaled(const QString &text, int scale, qint64 *out)
     for (int k = 0; k < fracDigits; ++k)
         fracDen *= 10;
     const __int128 scaleMul = pow10(scale);
-    const qint64 v = roundDiv(whole * scaleMul * fracDen + frac * scaleMul, fracDen);
-    *out = neg ? -v : v;
+    // The whole part scaled exactly, the fraction rounded on its own (both are non-negative,
+    // so this equals rounding the sum); a value beyond qint64 is refused, not wrapped.
+    const __int128 v = whole * scaleMul + __int128(roundDiv(frac * scaleMul, fracDen));
+    if (v > __int128(std::numeric_limits<qint64>::max()))
+        return false;
+    *out = neg ? -qint64(v) : qint64(v);
     return true;
 }
 

@@ -22,7 +22,7 @@ qint64 truncDiv(__int128 num, __int128 den);
 qint64 toScaled(double value, int scale);
 // Exact parse of decimal text ("1270", "-12.5", "1 270,50"): blanks are ignored and a comma
 // counts as the decimal point. More decimals than the scale are rounded half away from zero.
-// False for anything else.
+// False for anything else, and for a value that does not fit a qint64 at the scale.
 bool parseScaled(const QString &text, int scale, qint64 *out);
 // Plain decimal text for a statement or a grid cell: "1270.5" / "1270" (no trailing zeros).
 QString scaledText(qint64 value, int scale);

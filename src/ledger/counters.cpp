@@ -6,6 +6,22 @@
 
 namespace ktv {
 
+QString counterNumberSql(const QString &column)
+{
+    // The leading digits after blanks, with a '0' in front so that an empty or non-numeric
+    // value casts to 0 without the strict mode's "Truncated incorrect INTEGER value".
+    return QStringLiteral("CAST(CONCAT('0', IFNULL(REGEXP_SUBSTR(TRIM(") + column +
+           QStringLiteral("), '^[0-9]+'), '')) AS UNSIGNED)");
+}
+
+bool isCounterName(const QString &name)
+{
+    for (const char *c : {"SzamlaSzam", "BizSzam", "KSA_req_id"})
+        if (name.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 qint64 nextCounterValue(Context &ctx, const QString &name)
 {
     return nextCounterBlock(ctx, name, 1);
@@ -19,8 +35,8 @@ qint64 nextCounterBlock(Context &ctx, const QString &name, qint64 count)
             ctx.activeTransaction->fail(QStringLiteral("empty counter block"));
         return 0;
     }
-    Result r = SQL(ctx, QStringLiteral("UPDATE rendszer SET Ertek = LAST_INSERT_ID(CAST(Ertek AS "
-                                       "UNSIGNED) + ") +
+    Result r = SQL(ctx, QStringLiteral("UPDATE rendszer SET Ertek = LAST_INSERT_ID(") +
+                            counterNumberSql(QStringLiteral("Ertek")) + QStringLiteral(" + ") +
                             sqlInt(count) + QStringLiteral(") WHERE Azonositonev = ") +
                             sqlStr(name));
     if (r.error())

@@ -4,6 +4,16 @@
 
 namespace ktv {
 
+// The counter's stored text read as a number the way the settings have always been read:
+// leading blanks skipped, the leading digits taken, anything else ignored; an empty or
+// non-numeric value is 0 (so the first number of an empty counter is 1) and "1041.0" is 1041.
+// `column` is an SQL expression; the result is an SQL expression of type UNSIGNED.
+QString counterNumberSql(const QString &column);
+
+// True for the names of the document counters kept in rendszer (compared as the database
+// compares them, case-insensitively).
+bool isCounterName(const QString &name);
+
 // Takes the next value of a counter with one atomic statement
 //     UPDATE rendszer SET Ertek = LAST_INSERT_ID(Ertek + 1) WHERE Azonositonev = name
 // and returns the value that UPDATE produced (its own insert id). Called inside a unit of

@@ -55,9 +55,33 @@ QString copyStatement(const QString &table, const QStringList &columns,
         .arg(table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), condition);
 }
 
+// Why the invoice whose lines (sub_id, storno) are locked in `lines` cannot be credited: it is
+// cancelled, or a live credit note of it exists already (a credit note always cancels the
+// whole amount). Read with a locking read so that a credit note committed by another clerk
+// while this one waited for the lines is seen.
+QString creditRefusal(Context &ctx, const QString &biz, const Result &lines)
+{
+    for (int i = 1; i <= lines.rowCount(); ++i)
+        if (!lines.row(i).str(QStringLiteral("storno")).isEmpty())
+            return QStringLiteral("A(z) ") + biz.trimmed() +
+                   QStringLiteral(" számú számla sztornózott, nem írható jóvá!");
+    Result credit = SQL(ctx, QStringLiteral("SELECT biz FROM invoices WHERE sub_id = %1 AND jel = "
+                                            "'S' AND storno = ' ' AND tipus = 'JOVAIR' AND "
+                                            "megj = %2 ORDER BY id LIMIT 1 LOCK IN SHARE MODE")
+                                 .arg(sqlInt(lines.row(1).integer(QStringLiteral("sub_id"))),
+                                      sqlStr(biz + QStringLiteral(" sz. számla jóváírása"))));
+    if (credit.rowCount() > 0)
+        return QStringLiteral("A(z) ") + biz.trimmed() +
+               QStringLiteral(" számú számla már jóvá van írva (") +
+               credit.row(1).str(QStringLiteral("biz")) +
+               QStringLiteral(" számú jóváíró számla)!");
+    return {};
+}
+
 } // namespace
 
-QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome *outcome)
+QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome *outcome,
+               QString *refused)
 {
     const QString lit = sqlStr(biz);
     const QString remark = sqlStr(biz + QStringLiteral(" sz. számla jóváírása"));
@@ -85,14 +109,25 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
                                 sqlInt(result.toLongLong()));
         return r.row(1).value(1).integer() > 0;
     };
+    QString refusal;
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
         result.clear();
-        Result lines = SQL(ctx, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE jel = 'S' AND "
-                                               "biz = ") +
-                                    lit);
+        refusal.clear();
+        // The credited invoice's lines stay locked until the credit note is written: a second
+        // clerk crediting the same invoice waits here and then finds this credit note.
+        Result lines = SQL(ctx, QStringLiteral("SELECT sub_id, storno FROM invoices WHERE jel = "
+                                               "'S' AND biz = ") +
+                                    lit + QStringLiteral(" ORDER BY id FOR UPDATE"));
         if (!tx.ok())
             return false;
-        if (lines.row(1).value(1).integer() == 0) {
+        if (lines.rowCount() == 0) {
+            result = QStringLiteral("0");
+            return true; // nothing written, no number taken
+        }
+        refusal = creditRefusal(ctx, biz, lines);
+        if (!tx.ok())
+            return false;
+        if (!refusal.isEmpty()) {
             result = QStringLiteral("0");
             return true; // nothing written, no number taken
         }
@@ -122,6 +157,8 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
     }, uo);
     if (outcome)
         *outcome = done;
+    if (refused)
+        *refused = done.ok ? refusal : QString();
     if (!done.ok) {
         ctx.st.LSQLERROR = true;
         return QString();
@@ -145,7 +182,10 @@ QString creditSelectedInvoice(Context &ctx, const QString &biz, const QDate &tod
                            QStringLiteral("?")))
         return QStringLiteral("0");
     UnitOutcome done;
-    const QString made = JOVAIR(ctx, number, today, &done);
+    QString refused;
+    const QString made = JOVAIR(ctx, number, today, &done, &refused);
+    if (!refused.isEmpty())
+        ctx.dialogs().stop(refused, QStringLiteral("Hiba"));
     if (made.isEmpty())
         ctx.dialogs().stop(billing::saveFailureText(done, QStringLiteral("A jóváíró számla")),
                            QStringLiteral("Hiba"));

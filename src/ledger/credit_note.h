@@ -15,13 +15,16 @@ namespace ktv::payments {
 // today's date, negated quantities and totals, type "JOVAIR" and the remark
 // "<biz> sz. számla jóváírása". Returns the credit note's number, "0" for an invoice without
 // lines, or "" when the unit failed (LSQLERROR set; `outcome` tells why).
+// A cancelled invoice, or one that a live credit note already cancels, is not credited again:
+// "0" comes back and `refused` gets the reason. The check runs inside the unit with the
+// invoice's lines locked, so two clerks crediting one invoice at once make one credit note.
 QString JOVAIR(Context &ctx, const QString &biz, const QDate &today = QDate::currentDate(),
-               UnitOutcome *outcome = nullptr);
+               UnitOutcome *outcome = nullptr, QString *refused = nullptr);
 
 // The desk's "Jóváírás" on the invoice selected there ("" for none): "Válassz számlát!",
-// "Az ARCHIVBAN nem javíthat!", the question, then JOVAIR. Returns the new number, "0" when
-// nothing was made (refused, declined, no lines) or "" when the save failed (an error box
-// was shown).
+// "Az ARCHIVBAN nem javíthat!", the question, then JOVAIR (its refusal shown in an error box).
+// Returns the new number, "0" when nothing was made (refused, declined, no lines) or "" when
+// the save failed (an error box was shown).
 QString creditSelectedInvoice(Context &ctx, const QString &biz,
                               const QDate &today = QDate::currentDate());
 

@@ -90,7 +90,7 @@ Work classify(const DepositRow &r, const QString &user) {
 
 // Reads the payments with the keys' subscribers and dates from one ledger table.
 bool readPayments(Context &ctx, const QString &table, const QList<PayKey> &keys,
-                  QHash<PayKey, Payment> &out) {
+                  QHash<PayKey, Payment> &out, const QSet<qint64> &skip = {}) {
     if (keys.isEmpty()) return true;
     QSet<qint64> subs;
     QSet<QDate> dates;
@@ -111,11 +111,20 @@ bool readPayments(Context &ctx, const QString &table, const QList<PayKey> &keys,
         const Row row = r.row(i);
         const PayKey k{row.integer(QStringLiteral("sub_id")), row.date(QStringLiteral("datum")),
                        billing::toScaled(row.num(QStringLiteral("ft")), billing::kMoneyScale)};
-        if (!out.contains(k))
+        if (!out.contains(k) && !skip.contains(row.integer(QStringLiteral("id"))))
             out.insert(k,
                        Payment{row.integer(QStringLiteral("id")), row.str(QStringLiteral("biz"))});
     }
     return true;
+}
+
+// The payment the deposit row was posted as (0 when none). A row stored as already paid names
+// the payment the duplicate test found instead: not its own.
+qint64 ownEarlierPosting(const DepositRow &r) {
+    static const QStringList found{QStringLiteral("already_payed"),
+                                   QStringLiteral("already_payed_but_no"),
+                                   QStringLiteral("ugiro_payed_but_no")};
+    return found.contains(r.loadedStatus.trimmed()) ? 0 : r.loadedInvoiceId;
 }
 
 class BlockWriter {
@@ -151,6 +160,29 @@ public:
             todo.append(w);
         }
 
+        // The payment each deposit was posted as before (its own earlier posting), locked: it
+        // is frozen when the deposit moves on, and a void one is not a payment that makes the
+        // deposit "already paid". A deposit stored as already paid names the payment the
+        // duplicate test found, which is not its own and is never frozen here.
+        QHash<qint64, bool> ownVoid; // own earlier posting id -> void
+        {
+            QStringList own;
+            for (const Work &w : todo)
+                if (ownEarlierPosting(*w.row) > 0) own << sqlInt(ownEarlierPosting(*w.row));
+            if (!own.isEmpty()) {
+                Result r = SQL(ctx_, QStringLiteral("SELECT id, storno FROM invoices WHERE id IN "
+                                                    "(%1) AND jel = 'B' ORDER BY id FOR UPDATE")
+                                         .arg(own.join(QLatin1Char(','))));
+                if (!tx.ok()) return false;
+                for (int i = 1; i <= r.rowCount(); ++i)
+                    ownVoid.insert(r.row(i).integer(QStringLiteral("id")),
+                                   !r.row(i).str(QStringLiteral("storno")).isEmpty());
+            }
+        }
+        QSet<qint64> skipOwn;
+        for (auto it = ownVoid.constBegin(); it != ownVoid.constEnd(); ++it)
+            if (it.value()) skipOwn.insert(it.key());
+
         // The duplicate test for the whole block: live ledger first, then the archive.
         QList<PayKey> keys;
         for (const Work &w : todo)
@@ -159,7 +191,7 @@ public:
         QHash<PayKey, Payment> live, archived;
         QHash<PayKey, int> posted;         // new payments of this block by key -> index in todo
         QList<std::pair<int, int>> sameAs; // (row, row whose new payment it found)
-        if (!readPayments(ctx_, QStringLiteral("invoices"), keys, live) ||
+        if (!readPayments(ctx_, QStringLiteral("invoices"), keys, live, skipOwn) ||
             !readPayments(ctx_, QStringLiteral("invoices_archive"), keys, archived))
             return false;
 
@@ -195,7 +227,15 @@ public:
             const PayKey key{w.subId, w.date, w.paid};
             const bool test = !w.status.endsWith(QLatin1String("_but_payin"));
             std::optional<Payment> hit;
-            if (test) {
+            const qint64 own = ownEarlierPosting(*w.row);
+            if (own > 0 && ownVoid.contains(own) && !ownVoid.value(own)) {
+                // Its own posting is live again: a second payment would count it twice.
+                hit = Payment{own, QString()};
+                Result b = SQL(ctx_, QStringLiteral("SELECT biz FROM invoices WHERE id = ") +
+                                         sqlInt(own));
+                if (!tx.ok()) return false;
+                hit->biz = b.row(1).str(QStringLiteral("biz"));
+            } else if (test) {
                 if (live.contains(key)) {
                     hit = live.value(key);
                 } else if (posted.contains(key)) {
@@ -213,13 +253,13 @@ public:
                 w.status = QStringLiteral("already_payed");
                 found[i] = *hit;
                 ++counts.alreadyPaid;
+                // The deposit now names another payment: its own void posting is given up.
+                if (own > 0 && ownVoid.value(own) && hit->id != own) freeze(own, w.row->id);
                 continue;
             }
-            // The cancelled payment this deposit was posted as before is given up for good.
-            if (w.row->loadedInvoiceId > 0 && w.status != QLatin1String("already_payed_but_payin"))
-                SQL(ctx_, QStringLiteral("UPDATE invoices SET megj = %1 WHERE id = %2")
-                              .arg(sqlStr(QStringLiteral("Frozen: ") + w.row->id),
-                                   sqlInt(w.row->loadedInvoiceId)));
+            // The void payment this deposit was posted as before is given up for good (also
+            // when the operator ordered it posted although it looked already paid).
+            if (own > 0 && ownVoid.value(own)) freeze(own, w.row->id);
             if (w.row->channel() == 11 && w.status == QLatin1String("already_payed_but_payin"))
                 w.status = QStringLiteral("ugiro_payed_but_payin");
             newPayments.append(i);
@@ -292,6 +332,11 @@ public:
     }
 
 private:
+    void freeze(qint64 payment, const QString &depositId) {
+        SQL(ctx_, QStringLiteral("UPDATE invoices SET megj = %1 WHERE id = %2")
+                      .arg(sqlStr(QStringLiteral("Frozen: ") + depositId), sqlInt(payment)));
+    }
+
     // Receipt numbers for the new payments in list order, taken in one statement, the
     // payments inserted in one statement and their ids read back by receipt number.
     bool writePayments(Transaction &tx, const QList<Work> &todo, const QList<int> &which,
@@ -385,6 +430,13 @@ SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOption
     return total;
 }
 
+QString savedBeforeFailure(const SaveResult &r) {
+    return r.error + QStringLiteral("\n\nA hiba előtt mentve: ") + QString::number(r.posted) +
+           QStringLiteral(" befizetés, ") + QString::number(r.alreadyPaid) +
+           QStringLiteral(" már befizetettnek talált tétel, ") + QString::number(r.stored) +
+           QStringLiteral(" egyéb tétel állapota. A többi tétel nem lett mentve.");
+}
+
 SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
                             const std::function<void(int done, int total)> &progress) {
     SaveRun run;
@@ -406,16 +458,29 @@ SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
     run.result = postWorkList(ctx, list, opt);
     if (!progress) ctx.dialogs().progress(-1);
     ctx.dialogs().wait(QString());
-    if (!run.result.ok) ctx.dialogs().stop(run.result.error, QStringLiteral("Hiba"));
+    // A failed block ends the save: the failure is reported with what the blocks before it
+    // saved, and the save is not called done.
+    if (!run.result.ok) ctx.dialogs().stop(savedBeforeFailure(run.result), QStringLiteral("Hiba"));
     if (run.result.skipped > 0)
         ctx.dialogs().message(QString::number(run.result.skipped) +
                               QStringLiteral(" tételt időközben más dolgozott fel, azok "
                                              "kimaradtak."));
     list.busy = false;
     GRIDFILL_BANKDEPOSITSTABLE(ctx, list);
-    ctx.dialogs().message(QStringLiteral("Mentés és befizetés KÉSZ!"), QStringLiteral("!"));
+    if (run.result.ok)
+        ctx.dialogs().message(QStringLiteral("Mentés és befizetés KÉSZ!"), QStringLiteral("!"));
     return run;
 }
+
+namespace {
+
+QString parkFailureText(const QString &why) {
+    return QStringLiteral("A 40 napnál régebbi azonosítatlan tételek parkoltatása nem sikerült "
+                          "(egyik sem lett parkoltatva): ") +
+           why;
+}
+
+} // namespace
 
 bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<void()> &save) {
     if (list.busy) {
@@ -434,8 +499,10 @@ bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<v
         QSet<QString> park;
         for (int i = 1; i <= old.rowCount(); ++i)
             park.insert(old.row(i).str(QStringLiteral("id")));
-        if (!park.isEmpty()) {
-            runUnit(ctx, [&](Transaction &tx) {
+        if (old.error()) {
+            ctx.dialogs().stop(parkFailureText(ctx.lastErrorText), QStringLiteral("Hiba"));
+        } else if (!park.isEmpty()) {
+            const UnitOutcome parked = runUnit(ctx, [&](Transaction &tx) {
                 for (const DepositRow &r : std::as_const(list.rows)) {
                     if (r.status != QLatin1String("unknown") || !park.contains(r.id)) continue;
                     SQL(ctx, QStringLiteral("UPDATE bank_deposits SET status = 'pause', "
@@ -448,6 +515,8 @@ bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<v
                 }
                 return true;
             });
+            if (!parked.ok)
+                ctx.dialogs().stop(parkFailureText(parked.errorText), QStringLiteral("Hiba"));
         }
     }
     int manual = 0, payin = 0;

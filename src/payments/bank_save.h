@@ -30,6 +30,9 @@ struct SaveResult {
     QString error;
 };
 
+// The message of a failed save: the failure and what the blocks before it saved.
+QString savedBeforeFailure(const SaveResult &r);
+
 // The writing part of the save, without questions; the list is not changed.
 SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOptions &options = {});
 
@@ -44,8 +47,9 @@ struct SaveRun {
 SaveRun SAVENEWBANKDEPOSITS(Context &ctx, BankWorkList &list,
                             const std::function<void(int done, int total)> &progress = {});
 
-// The close routine: refuses while busy; parks "unknown" rows imported more than 40 days ago;
-// offers to save hand-identified rows. True when the window may close.
+// The close routine: refuses while busy; parks "unknown" rows imported more than 40 days ago
+// (a failed parking is reported; the window still closes); offers to save hand-identified
+// rows. True when the window may close.
 bool ONCLICK_WINDOWCLOSE(Context &ctx, BankWorkList &list, const std::function<void()> &save = {});
 
 } // namespace ktv::payments

@@ -7,6 +7,7 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
+#include "payments/receipt_storno.h"
 
 namespace ktv::payments {
 
@@ -46,10 +47,10 @@ QString bankBoxQuestion()
         "a banki befizetést a későbbre halasztottak között.\nValóban szeretné beállítani?");
 }
 
-Change VISSZAJARO(qint64 amount, qint64 handedOver)
+Change VISSZAJARO(qint64 amount, qint64 handedOver, bool cash)
 {
     Change c;
-    c.amount = handedOver - amount;
+    c.amount = handedOver - (cash ? KEREKIT5FORINTRA(amount) : amount);
     c.negative = c.amount < 0;
     c.text = QString::number(c.amount);
     return c;
@@ -66,6 +67,16 @@ int indexBySix(const QStringList &items, const QString &stored)
 }
 
 } // namespace
+
+QString correctionRefusal(const QString &storno, const QString &megj)
+{
+    if (isFrozenRemark(megj))
+        return frozenReceiptText();
+    if (!storno.trimmed().isEmpty())
+        return QStringLiteral("A rontott (sztornózott) befizetés nem javítható! Élővé csak a "
+                              "\"Rontott / Élő\" gombbal tehető.");
+    return {};
+}
 
 PaymentOpen BEFIZET(Context &ctx, const QString &mode, const QString &selectedBiz,
                     const QDate &today)
@@ -89,10 +100,19 @@ PaymentOpen BEFIZET(Context &ctx, const QString &mode, const QString &selectedBi
         out.status = PaymentOpenStatus::Archive;
         return out;
     }
-    Result r = SQL(ctx, QStringLiteral("SELECT datum, db * ft AS osszeg, megj, tipus FROM "
-                                       "invoices WHERE jel = 'B' AND biz = ") +
+    Result r = SQL(ctx, QStringLiteral("SELECT datum, db * ft AS osszeg, megj, tipus, storno "
+                                       "FROM invoices WHERE jel = 'B' AND biz = ") +
                             sqlStr(biz) + QStringLiteral(" ORDER BY id LIMIT 1"));
     const Row row = r.row(1);
+    // A correction saves the receipt live: a void one is revived only through "Rontott / Élő",
+    // which carries its bank deposit along, and a frozen one not at all.
+    const QString refusal = correctionRefusal(row.str(QStringLiteral("storno")),
+                                              row.str(QStringLiteral("megj")));
+    if (!refusal.isEmpty()) {
+        ctx.dialogs().message(refusal);
+        out.status = PaymentOpenStatus::Refused;
+        return out;
+    }
     out.form.biz = biz;
     out.form.date = row.date(QStringLiteral("datum"));
     out.form.amount = billing::roundDiv(
@@ -139,6 +159,7 @@ PaymentSaveResult BEFIZMENT(Context &ctx, const QString &subId, const PaymentFor
     const QString amount = sqlInt(f.amount);
     const QString sub = sqlInt(subId.trimmed().toLongLong());
     QString biz;
+    QString refusal; // the receipt became void or frozen since it was opened
     UnitOptions uo;
     // After a COMMIT that lost its connection: the receipt (new or corrected) is there when its
     // number carries this subscriber's payment with this date, amount and type.
@@ -165,6 +186,17 @@ PaymentSaveResult BEFIZMENT(Context &ctx, const QString &subId, const PaymentFor
                                    : QString()));
         } else {
             biz = f.biz;
+            refusal.clear();
+            Result now = SQL(ctx, QStringLiteral("SELECT storno, megj FROM invoices WHERE jel = "
+                                                 "'B' AND biz = ") +
+                                      sqlStr(biz) + QStringLiteral(" ORDER BY id FOR UPDATE"));
+            if (!tx.ok())
+                return false;
+            for (int i = 1; i <= now.rowCount() && refusal.isEmpty(); ++i)
+                refusal = correctionRefusal(now.row(i).str(QStringLiteral("storno")),
+                                            now.row(i).str(QStringLiteral("megj")));
+            if (!refusal.isEmpty())
+                return false;
             // A correction keeps its number. A non-cash type carries no rounding: a rounding
             // left from an earlier cash type would no longer be true.
             Result r = SQL(ctx, QStringLiteral("UPDATE invoices SET sub_id = %1, datum = %2, "
@@ -185,6 +217,11 @@ PaymentSaveResult BEFIZMENT(Context &ctx, const QString &subId, const PaymentFor
         }
         return tx.ok();
     }, uo);
+    if (!refusal.isEmpty()) {
+        ctx.dialogs().message(refusal);
+        out.status = PaymentSaveStatus::Refused;
+        return out;
+    }
     if (!done.ok) {
         ctx.dialogs().stop(billing::saveFailureText(done, QStringLiteral("A befizetés")),
                            QStringLiteral("Hiba"));

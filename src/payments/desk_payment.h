@@ -35,13 +35,14 @@ TypeList bankTypes(const Context &ctx);
 QString bankBoxQuestion();
 
 // ONCHANGE_VISSZAJAROKISZAMOL: cash handed over - amount; shown white on red when negative,
-// white on green otherwise.
+// white on green otherwise. For a cash-desk payment (`cash`, type "PTAR") the amount is the
+// one rounded to 5 forints, which is what the clerk takes and the receipt says was paid.
 struct Change {
     qint64 amount = 0;
     bool negative = false;
     QString text;
 };
-Change VISSZAJARO(qint64 amount, qint64 handedOver);
+Change VISSZAJARO(qint64 amount, qint64 handedOver, bool cash = false);
 
 struct PaymentForm {
     QString biz; // receipt number of a correction; empty for a new payment
@@ -52,17 +53,21 @@ struct PaymentForm {
     bool bank = false;                      // the bank box is ticked
 };
 
-enum class PaymentOpenStatus { Ok, NoSelection, Archive };
+enum class PaymentOpenStatus { Ok, NoSelection, Archive, Refused };
 struct PaymentOpen {
     PaymentOpenStatus status = PaymentOpenStatus::Ok;
     PaymentForm form;
     TypeList types; // the list the type drop-down shows, with the entry to select
 };
+// Why a receipt with this flag and remark cannot be corrected ("" when it can): a frozen
+// receipt gets the cancellation's message, a void one is revived only by "Rontott / Élő".
+QString correctionRefusal(const QString &storno, const QString &megj);
+
 // BEFIZET: mode "UJ" prepares a new payment dated today; any other mode opens the payment
 // `selectedBiz` for correction (after the checks "Válassz befizetést!" and "Az ARCHIVBAN
-// nem javíthat!", shown here). A stored type is matched back to a payment type or a bank name
-// by its six characters; an unknown stored type is offered as an extra entry so that saving
-// the correction keeps it.
+// nem javíthat!", shown here); a void or frozen receipt is refused (correctionRefusal). A
+// stored type is matched back to a payment type or a bank name by its six characters; an
+// unknown stored type is offered as an extra entry so that saving the correction keeps it.
 PaymentOpen BEFIZET(Context &ctx, const QString &mode, const QString &selectedBiz,
                     const QDate &today = QDate::currentDate());
 
@@ -73,7 +78,8 @@ struct PaymentSaveResult {
 };
 // BEFIZMENT: amount 0 is refused; a date in another year is warned about; then a new payment
 // takes a receipt number and is inserted, a correction rewrites the receipt's rows, each in
-// one unit of work.
+// one unit of work. A correction whose receipt became void or frozen meanwhile is refused
+// (checked under the rows' lock).
 PaymentSaveResult BEFIZMENT(Context &ctx, const QString &subId, const PaymentForm &form,
                             const QDate &today = QDate::currentDate());
 

@@ -59,6 +59,17 @@ QString balanceLine(double balance, const QDate &today)
     return head + QString::number(-whole) + QStringLiteral(" Ft TARTOZÁS!");
 }
 
+double receiptBalance(const ReceiptData &r)
+{
+    // A cash payment was handed over rounded to 5 forints (the rounding line says so); the
+    // balance beside it is shown on the same footing, so that a payment of 13,992 on a debt of
+    // 13,990 (13,990 handed over) does not show 2 Ft of overpayment next to "kerekítés: -2 Ft".
+    if (r.type.trimmed() != QLatin1String("PTAR"))
+        return r.balance;
+    const qint64 cents = billing::toScaled(r.balance, billing::kMoneyScale);
+    return billing::scaledToDouble(billing::roundDiv(cents, 500) * 500, billing::kMoneyScale);
+}
+
 QString roundingLine(qint64 amount)
 {
     // Multiples of 5 forints are 500 fillér apart.
@@ -97,7 +108,7 @@ print::PageJob receiptJob(const ReceiptData &r, const ReceiptPage &page)
     job.line(5, 80, 200, 80);
     job.text(200, 82, QStringLiteral("Azaz, ") + billing::FTKI(forints) + QStringLiteral(" Ft"),
              Font::arial(7, false, true), Align::Right);
-    job.text(10, 85, balanceLine(r.balance, page.now.date()), Font::arial(8, true));
+    job.text(10, 85, balanceLine(receiptBalance(r), page.now.date()), Font::arial(8, true));
     job.text(200, 90, roundingLine(r.amount), Font::arial(8), Align::Right);
     job.text(200, 95, QStringLiteral("KÖSZÖNJÜK A BEFIZETÉST !"), Font::arial(9), Align::Right);
     job.line(150, 120, 200, 120);

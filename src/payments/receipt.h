@@ -27,6 +27,9 @@ std::optional<ReceiptData> loadReceipt(Context &ctx, const QString &biz);
 // "Az ön egyenlege <today>-n: 0 Ft" / "... <n> Ft túlfizetés!" / "... <n> Ft TARTOZÁS!",
 // decided on the whole part of the balance.
 QString balanceLine(double balance, const QDate &today);
+// The balance the receipt shows: for a cash-desk ("PTAR") payment rounded to 5 forints like
+// the cash that settles it, otherwise as it is.
+double receiptBalance(const ReceiptData &r);
 // Empty for an amount that is a multiple of 5 forints, otherwise
 // "Befizetve: <rounded> Ft, kerekítés: <rounded - amount> Ft". amount in fillér.
 QString roundingLine(qint64 amount);

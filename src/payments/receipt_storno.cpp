@@ -7,6 +7,19 @@
 
 namespace ktv::payments {
 
+QString frozenReceiptText()
+{
+    return QStringLiteral(
+        "A sztornózott befizetés már másnak lett kiosztva (vagy talán ugyanennek az "
+        "előfizetőnek) s így nem állítható vissza! A banki befizetés rekord id-je a "
+        "megjegyzésben a 'Frozen:' után olvasható!");
+}
+
+bool isFrozenRemark(const QString &megj)
+{
+    return megj.startsWith(QLatin1String("Frozen"));
+}
+
 QStringList toggleableDepositStates()
 {
     return {QStringLiteral("identified"), QStringLiteral("manual"), QStringLiteral("new"),
@@ -32,11 +45,8 @@ billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz, const QDate &t
     const QString lit = sqlStr(number);
     Result first = SQL(ctx, QStringLiteral("SELECT megj FROM invoices WHERE jel = 'B' AND biz = ") +
                                 lit + QStringLiteral(" ORDER BY id LIMIT 1"));
-    if (first.row(1).str(QStringLiteral("megj")).startsWith(QLatin1String("Frozen"))) {
-        ctx.dialogs().message(QStringLiteral(
-            "A sztornózott befizetés már másnak lett kiosztva (vagy talán ugyanennek az "
-            "előfizetőnek) s így nem állítható vissza! A banki befizetés rekord id-je a "
-            "megjegyzésben a 'Frozen:' után olvasható!"));
+    if (isFrozenRemark(first.row(1).str(QStringLiteral("megj")))) {
+        ctx.dialogs().message(frozenReceiptText());
         out.status = ToggleStatus::Refused;
         return out;
     }
@@ -47,6 +57,7 @@ billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz, const QDate &t
     QStringList states;
     for (const QString &s : toggleableDepositStates())
         states << sqlStr(s);
+    bool frozenMeanwhile = false;
     UnitOptions uo;
     // After a COMMIT that lost its connection: done when the receipt carries the new flag (a
     // second toggle would undo the first).
@@ -58,6 +69,7 @@ billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz, const QDate &t
     };
     const UnitOutcome done = runUnit(ctx, [&](Transaction &tx) {
         out.newFlag.clear();
+        frozenMeanwhile = false;
         Result row = SQL(ctx, QStringLiteral("SELECT id, storno, megj FROM invoices WHERE jel = "
                                              "'B' AND biz = ") +
                                   lit + QStringLiteral(" ORDER BY id LIMIT 1 FOR UPDATE"));
@@ -65,6 +77,12 @@ billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz, const QDate &t
             return false;
         if (row.rowCount() == 0) {
             tx.fail(QStringLiteral("a bizonylat már nem létezik"));
+            return false;
+        }
+        // Checked again under the row lock: the bank save may have given the deposit to
+        // another payment since the question was asked.
+        if (isFrozenRemark(row.row(1).str(QStringLiteral("megj")))) {
+            frozenMeanwhile = true;
             return false;
         }
         const bool voiding = row.row(1).str(QStringLiteral("storno")).isEmpty();
@@ -101,6 +119,11 @@ billing::ToggleResult BIZSTORNO(Context &ctx, const QString &biz, const QDate &t
         }
         return tx.ok();
     }, uo);
+    if (frozenMeanwhile) {
+        ctx.dialogs().message(frozenReceiptText());
+        out.status = ToggleStatus::Refused;
+        return out;
+    }
     if (!done.ok) {
         ctx.dialogs().stop(billing::saveFailureText(done, QStringLiteral("A bizonylat javítás")),
                            QStringLiteral("Hiba"));

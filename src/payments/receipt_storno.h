@@ -5,6 +5,11 @@
 
 namespace ktv::payments {
 
+// The message for a receipt whose bank deposit was given to another payment ("Frozen").
+QString frozenReceiptText();
+// True when a receipt's remark marks it frozen.
+bool isFrozenRemark(const QString &megj);
+
 // The bank deposit states whose receipt may be voided and revived.
 QStringList toggleableDepositStates();
 

@@ -227,3 +227,33 @@ TEST(BillingBatches, MassCreditMakesABatchOfTheCreditNotes) {
               2);
     EXPECT_EQ(f.count("SELECT city_id FROM cities_for_invoices WHERE id = " + b), 0);
 }
+
+TEST(BillingBatches, MassCreditTellsFailuresAndRefusalsFromWrongNumbers) {
+    Batches f;
+    f.env.db.exec(
+        "INSERT INTO invoiceheaders (sub_id, bizszam, tipus, jel, storno, keszites_mod, "
+        "szla_kezbesites, kelt, finished, db, netto, brutto) VALUES "
+        "(1, 2001, 'SZAMLA', 'S', ' ', 'csoportos', 'Posta', CURDATE(), 1, 1, 1000, 1270),"
+        "(2, 2002, 'SZAMLA', 'S', ' ', 'csoportos', 'Posta', CURDATE(), 1, 1, 1000, 1270);"
+        "INSERT INTO invoices (sub_id, biz, datum, db, ft, afa, jel, tipus, storno) VALUES "
+        "(1, '2001', CURDATE(), 1, 1270, 27, 'S', 'SZAMLA', ' '),"
+        "(2, '2002', CURDATE(), 1, 1270, 27, 'S', 'SZAMLA', ' ');"
+        // The database refuses subscriber 2's credit note.
+        "CREATE TRIGGER t_nocredit BEFORE INSERT ON invoiceheaders FOR EACH ROW IF NEW.sub_id = 2 "
+        "AND NEW.tipus = 'JOVAIR' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'tiltva'; "
+        "END IF");
+    const MassCreditResult r = massCredit(f.ctx, "2001,2002,2001,999", f.today);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.made, 1);
+    EXPECT_EQ(r.wrong, 1); // only 999
+    EXPECT_EQ(r.failed, QStringList({"2002"}));
+    EXPECT_EQ(r.refused, QStringList({"A(z) 2001 számú számla már jóvá van írva (1042 számú "
+                                      "jóváíró számla)!"}));
+    const QString text = massCreditMessage(r);
+    EXPECT_TRUE(text.startsWith("1 darab jóváíró számla készült. Hibásan megadott (nem létező) "
+                                "számlaszámok: 1 darab.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("HIBA! Adatbázis-hiba miatt nem készült jóváíró számla ezekre a "
+                              "számlaszámokra: 2002")) << text.toStdString();
+    EXPECT_TRUE(text.contains("tiltva")) << text.toStdString();
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoiceheaders WHERE tipus = 'JOVAIR'"), 1);
+}

@@ -6,6 +6,7 @@
 #include "billing/invoice_totals.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ktv::billing;
 
@@ -27,6 +28,28 @@ TEST(Amounts, RoundingIsHalfAwayFromZeroOnTheExactValue)
     EXPECT_EQ(v, 12000);
     for (const char *bad : {"", "-", "1.2.3", "12a", "."})
         EXPECT_FALSE(parseScaled(QString::fromLatin1(bad), 2, &v)) << bad;
+    // What does not fit a qint64 at the scale is refused, never wrapped to another value.
+    struct Long {
+        const char *text;
+        int scale;
+        bool fits;
+        qint64 value;
+    } longs[] = {{"92233720368547758.07", 2, true, std::numeric_limits<qint64>::max()},
+                 {"-92233720368547758.07", 2, true, -std::numeric_limits<qint64>::max()},
+                 {"92233720368547758.08", 2, false, 0},
+                 {"4611686018427387904", 2, false, 0},
+                 {"4611686018427387904", 0, true, 4611686018427387904LL},
+                 {"99999999999999999999", 2, false, 0},
+                 {"123456789012345678901234567890", 0, false, 0},
+                 {"-99999999999999999.999999999999999999999", 2, false, 0},
+                 {"1.123456789012345678901234", 2, true, 112}};
+    for (const Long &c : longs) {
+        v = -1;
+        EXPECT_EQ(parseScaled(QString::fromLatin1(c.text), c.scale, &v), c.fits) << c.text;
+        if (c.fits) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
     EXPECT_EQ(scaledText(127050, 2), QStringLiteral("1270.5"));
     EXPECT_EQ(scaledText(-200000, 2), QStringLiteral("-2000"));
     EXPECT_EQ(scaledFixed(5, 2, 2), QStringLiteral("0.05"));

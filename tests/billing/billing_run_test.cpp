@@ -228,9 +228,11 @@ TEST(BillingRun, WritesWhatThePerSubscriberRulesGive) {
 
 TEST(BillingRun, FailingSubscriberIsLoggedAndTheOthersAreInvoiced) {
     RunFixture f;
-    // A discount line whose name does not fit the invoice line: that subscriber's invoice
-    // cannot be written, the group's other subscribers are.
-    f.env.db.exec("UPDATE products SET nev = REPEAT('x', 100) WHERE id IN (100, 800)");
+    // Lines the database refuses for subscribers 1 and 2 (a trigger stands in for any refused
+    // write): their invoices cannot be written, the group's other subscribers' are.
+    f.env.db.exec("CREATE TRIGGER t_refuse BEFORE INSERT ON invoices FOR EACH ROW IF NEW.sub_id "
+                  "IN (1, 2) AND NEW.jel = 'S' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                  "'elutasítva'; END IF");
     f.params.months = 1;
     const RunResult r = runTownBatches(f.ctx, f.pickAll(), f.params);
     EXPECT_FALSE(r.ok());

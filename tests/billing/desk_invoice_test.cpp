@@ -1,5 +1,6 @@
 // The desk invoice: numbering, the save checks in their order, what one save writes, that a
 // failed save leaves nothing (its number included), cancellation, reading and print counts.
+#include "billing/collection.h"
 #include "billing/desk_invoice.h"
 #include "ledger/invoice_records.h"
 #include "core/sql_literal.h"
@@ -97,6 +98,27 @@ TEST(DeskInvoice, SaveChecksInOrder)
     EXPECT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Refused);
     EXPECT_EQ(f.env.dialogs.messages(),
               QStringList({"Visszadátumozva nem készíthet számlát, csak a mai napra!"}));
+    // No lines, or a due date before the issue date: refused with a message, nothing taken.
+    struct Case {
+        bool noLines;
+        int dueOffset;
+        QString message;
+    } refusals[] = {
+        {true, 8, "A számlán nincs egyetlen sor sem, üres számla nem menthető!"},
+        {false, -1, "A fizetési határidő nem lehet korábbi a számla keltezésénél!"}};
+    for (const Case &c : refusals) {
+        d = f.invoice();
+        if (c.noLines)
+            d.lines.clear();
+        d.due = f.today.addDays(c.dueOffset);
+        f.env.dialogs.clear();
+        EXPECT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Refused);
+        EXPECT_EQ(f.env.dialogs.messages(), QStringList({c.message}));
+    }
+    d = f.invoice();
+    d.due = f.today; // due on the issue date is accepted
+    f.env.dialogs.queueAnswer(false);
+    EXPECT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Declined);
     // 4. The question; no writes nothing and takes no number.
     f.env.dialogs.clear();
     f.env.dialogs.queueAnswer(false);
@@ -154,8 +176,8 @@ TEST(DeskInvoice, SaveWritesTheWholeInvoice)
               1);
     EXPECT_EQ(l.row(2).str("comment"), "megj");
     EXPECT_EQ(l.row(2).str("ft"), "-50.5");
-    // The subscriber's uninvoiced telephone records are marked, nobody else's.
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM nf_invoices WHERE szlazva IS NULL"), 1);
+    // No telephone line on the invoice: no telephone record is marked.
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM nf_invoices WHERE szlazva IS NULL"), 2);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM nf_invoices WHERE invoice_biz IS NOT NULL"), 0);
     // Balance and debt state follow the ledger.
     EXPECT_EQ(f.scalar("SELECT F_Egyenleg(1)"), "-2489.5");
@@ -168,7 +190,7 @@ TEST(DeskInvoice, AFailedSaveLeavesNothingAndGivesTheNumberBack)
     // The second line cannot be stored (its name is longer than the column): the header, the
     // first line, the telephone marks and the number all go with it.
     DeskInvoice d = f.invoice();
-    d.lines[1].name = QString(200, 'x');
+    d.lines[1].name = QString(300, 'x');
     f.env.dialogs.queueAnswer(true);
     const DeskSaveResult r = SZLAMENT(f.ctx, d, f.today);
     EXPECT_EQ(r.status, DeskSaveStatus::Failed);
@@ -296,4 +318,83 @@ TEST(DeskInvoice, ReadingAndPrintCount)
     EXPECT_TRUE(NYOMTATVA(f.ctx, "77"));
     EXPECT_EQ(f.scalar("SELECT nyomtatva FROM invoices_archive WHERE biz='77'"), "1");
     EXPECT_TRUE(SZLAFORG(f.ctx, "555")->isEmpty());
+}
+
+TEST(DeskInvoice, MarksExactlyTheTelephoneRecordsOnTheInvoice)
+{
+    Invoices f;
+    f.env.db.exec("INSERT INTO nf_invoices (sub_id, provlocation_id, a_number, description, "
+                  "quantity, unit_price, netto, vat_key, szj_num, invoice_group_1, "
+                  "tariff_package) VALUES "
+                  "(1,10,'11','hívás',120,10,1200,'A27','64.20.11','',''),"
+                  "(1,10,'12','hívás',60,10,600,'A27','64.20.11','',''),"
+                  "(1,10,'14',NULL,1,500,500,'A27','64.20.11','KD','T1'),"
+                  "(1,10,'14',NULL,1,500,500,'A27','64.20.11','KD','T1')");
+    QList<BillableLine> lines = TELFELGYUJT(f.ctx, "1");
+    ASSERT_EQ(lines.size(), 4); // three traffic lines, one connection fee for two records
+    // The clerk removes the line of '12'; a record of '13' arrives while the window is open.
+    lines.removeIf([](const BillableLine &l) { return l.name.startsWith("12 "); });
+    f.env.db.exec("INSERT INTO nf_invoices (sub_id, provlocation_id, a_number, quantity, "
+                  "unit_price, netto, vat_key, szj_num) VALUES (1,10,'13',60,10,600,'A27',"
+                  "'64.20.11')");
+    const DeskInvoice d = f.invoice(lines);
+    f.env.dialogs.queueAnswer(true);
+    ASSERT_EQ(SZLAMENT(f.ctx, d, f.today).status, DeskSaveStatus::Saved);
+    auto unbilled = [&] {
+        QStringList out;
+        Result r = SQL(f.ctx, "SELECT a_number FROM nf_invoices WHERE szlazva IS NULL ORDER BY "
+                              "a_number");
+        for (int i = 1; i <= r.rowCount(); ++i)
+            out << r.row(i).str("a_number");
+        return out;
+    };
+    EXPECT_EQ(unbilled(), QStringList({"12", "13", "2"}));
+
+    // The same lines saved a second time (a second window opened before): their records are
+    // invoiced already, so nothing is written and the number goes back.
+    f.env.dialogs.queueAnswer(true);
+    const DeskSaveResult again = SZLAMENT(f.ctx, d, f.today);
+    EXPECT_EQ(again.status, DeskSaveStatus::Failed);
+    EXPECT_TRUE(again.message.contains("időközben kiszámlázták")) << again.message.toStdString();
+    EXPECT_EQ(f.rows("invoiceheaders"), 1);
+    EXPECT_EQ(f.counter(), "1042");
+    EXPECT_EQ(unbilled(), QStringList({"12", "13", "2"}));
+}
+
+TEST(DeskInvoice, TheLongestLineNamesTheRulesBuildAreStored)
+{
+    // A traffic line is the calling number (20) and the description (150); a discount line the
+    // bundle's and the component's names (100 each) with " {" and "}".
+    Invoices f;
+    const QString number(20, '9'), description = QString(149, QChar(0x151)) + "x";
+    const QString bundle = QString(99, QChar(0x170)) + "B", part = QString(99, 'k') + "K";
+    f.env.db.exec("UPDATE products SET nev = '" + bundle + "' WHERE id = 800;"
+                  "UPDATE products SET nev = '" + part + "' WHERE id = 100;"
+                  "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, lej) "
+                  "VALUES (10,1,800,1,0," + f.day(-30) + ",'2050.01.02'),"
+                  "(10,1,100,1,0," + f.day(-30) + ",'2050.01.02');"
+                  "INSERT INTO nf_invoices (sub_id, provlocation_id, a_number, description, "
+                  "quantity, unit_price, netto, vat_key, szj_num) VALUES (1,10,'" + number +
+                  "','" + description + "',60,10,600,'A27','64.20.11')");
+    QList<BillableLine> lines = TELFELGYUJT(f.ctx, "1") + KEDVEZMENYGYUJT(f.ctx, {"10"});
+    QStringList expected{number + " " + description, bundle + " {" + part + "}"};
+    QStringList names;
+    for (const BillableLine &l : lines)
+        names << l.name;
+    ASSERT_TRUE(names.contains(expected.at(0)));
+    ASSERT_TRUE(names.contains(expected.at(1)));
+    EXPECT_EQ(expected.at(0).size(), 171);
+    EXPECT_EQ(expected.at(1).size(), 203);
+    f.env.dialogs.queueAnswer(true);
+    const DeskSaveResult r = SZLAMENT(f.ctx, f.invoice(lines), f.today);
+    ASSERT_EQ(r.status, DeskSaveStatus::Saved) << r.message.toStdString();
+    for (const QString &name : expected) {
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoices WHERE biz = '1042' AND cikk = " +
+                          sqlStr(name)),
+                  1);
+        // The closed years' table holds the same names.
+        f.env.db.exec("INSERT INTO invoices_archive (sub_id, biz, cikk, jel) VALUES (1, '7', " +
+                      sqlStr(name) + ", 'S')");
+    }
+    EXPECT_EQ(f.count("SELECT MAX(CHAR_LENGTH(cikk)) FROM invoices_archive"), 203);
 }

@@ -103,6 +103,29 @@ TEST(TariffItems, SaveChecksLocationProductAndQuantityInThisOrder) {
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM rates"), "3");
 }
 
+TEST(TariffItems, AnItemEndingBeforeItStartsIsRefused) {
+    // Such an item is never billed; the end date may be the start date or later.
+    Tariffs f;
+    const struct {
+        int endOffset;
+        bool saved;
+    } cases[] = {{-1, false}, {-400, false}, {0, true}, {1, true}};
+    for (const auto &c : cases) {
+        TariffForm form = f.form("10", "2");
+        form.kezdete = QDate(2024, 5, 10);
+        form.lej = form.kezdete.addDays(c.endOffset);
+        f.env.dialogs.clear();
+        const TariffSaveResult r = DIJMENT(f.ctx, "UJ", form);
+        EXPECT_EQ(r.saved, c.saved) << c.endOffset;
+        if (!c.saved) {
+            EXPECT_EQ(r.focus, TariffField::End);
+            EXPECT_EQ(f.lastShown(),
+                      "stop|!|A lejárat dátuma nem lehet korábbi a kezdés dátumánál!");
+        }
+    }
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM rates WHERE lej < kezdete"), "0");
+}
+
 TEST(TariffItems, NewItemForANewSubscriberAsksAboutTheStatus) {
     Tariffs f;
     f.ctx.st.AKTPARTID = "2";

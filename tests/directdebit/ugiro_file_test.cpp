@@ -195,3 +195,27 @@ TEST(UgiroFile, BankKindsFollowTheListWithoutSettings)
     EXPECT_EQ(ugiroBankKind(f.ctx, banks, 6), UgiroKind::None);
     EXPECT_EQ(ugiroBankIndex(f.ctx, banks, UgiroKind::Otp), 5);
 }
+
+TEST(UgiroFile, SubscribersWithIdsLongerThanSixDigitsAreLeftOutAndNamed)
+{
+    // "ID" + six digits: 1004711 would come back from the bank as 004711 (Kovács Anna).
+    test::UgiroFixture f;
+    f.env.db.exec("INSERT INTO subs (id, name, city_id, street_id, hsz, bank_id, aktiv, fizmod, "
+                  "bankszla, nyitoft) VALUES (1004711,'Hosszú Azonosító',1,5,'1',6,'A','BANK',"
+                  "'117730169999999900000000',-300),(999999,'Hat Kilences',1,5,'1',6,'A','BANK',"
+                  "'117730169999999800000000',-200)");
+    UgiroKind kind;
+    const UgiroBank otp = bankOf(f.ctx, 6, &kind);
+    const UgiroFileResult r = UGIROKI(f.ctx, otp, kind, kDue, QString(), kToday);
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.count, 5);
+    EXPECT_EQ(r.total, 3536);
+    QStringList ids;
+    for (const UgiroLine &l : readBack(r.file))
+        if (l.at(1, 2) == "02")
+            ids << l.at(51, 24).trimmed();
+    EXPECT_TRUE(ids.contains("ID999999"));
+    EXPECT_FALSE(ids.contains("ID1004711"));
+    EXPECT_EQ(f.env.dialogs.messages().value(0),
+              ugiroIdTooLongText({"1004711 Hosszú Azonosító"}));
+}

@@ -78,6 +78,19 @@ TEST(Receipt, PageOfACashPayment)
     EXPECT_EQ(balanceLine(0.4, d), "Az ön egyenlege 2024.05.06-n: 0 Ft");
     EXPECT_EQ(balanceLine(2000.7, d), "Az ön egyenlege 2024.05.06-n: 2000 Ft túlfizetés!");
     EXPECT_EQ(balanceLine(-350, d), "Az ön egyenlege 2024.05.06-n: 350 Ft TARTOZÁS!");
+    // The balance a receipt shows: a cash payment's on the 5-forint footing of its rounding
+    // (13,992 entered on a 13,990 debt: 13,990 handed over, nothing overpaid).
+    struct Shown {
+        const char *type;
+        double balance, shown;
+    } shown[] = {{"PTAR", 2, 0}, {"PTAR", -2, 0}, {"PTAR", 3, 5}, {"PTAR", -1233, -1235},
+                 {"OTP BA", 2, 2}, {"DÍJBES", -1233, -1233}};
+    for (const Shown &c : shown) {
+        ReceiptData rd;
+        rd.type = c.type;
+        rd.balance = c.balance;
+        EXPECT_EQ(receiptBalance(rd), c.shown) << c.type << c.balance;
+    }
     EXPECT_EQ(recordingTime(QDateTime(d, QTime(9, 5, 7))), "2024.05.06.  09:05:07");
 
     ReceiptPage page;
@@ -100,7 +113,8 @@ TEST(Receipt, PageOfACashPayment)
     EXPECT_EQ(at("Adószám: 12345678-2-02"), QPointF(30, 15));
     EXPECT_EQ(at("Azaz, egyezer-kettőszázharminckettő Ft"), QPointF(200, 82));
     EXPECT_EQ(at("Befizetve: 1230 Ft, kerekítés: -2 Ft"), QPointF(200, 90));
-    EXPECT_EQ(at("Az ön egyenlege 2024.05.06-n: 1232 Ft túlfizetés!"), QPointF(10, 85));
+    // Cash: 1230 was handed over, and the balance beside the rounding line says so.
+    EXPECT_EQ(at("Az ön egyenlege 2024.05.06-n: 1230 Ft túlfizetés!"), QPointF(10, 85));
     EXPECT_EQ(at("KÖSZÖNJÜK A BEFIZETÉST !"), QPointF(200, 95));
     EXPECT_EQ(at("Nuvra Selvio 3.8"), QPointF(170, 280));
     const QString amountLine = recordingTime(r->recorded) + "    PÉNZTÁRI BEFIZETÉS     " +

@@ -4,6 +4,7 @@
 
 #include "core/scripted_dialogs.h"
 #include "payments/bank_worklist.h"
+#include "payments/receipt_storno.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -261,4 +262,152 @@ TEST(BankSave, ReassigningACancelledDepositFreezesItsOldPayment) {
               "manual|98|kovacs");
     EXPECT_EQ(f.scalar("SELECT megj FROM invoices WHERE id = " + QString::number(payment)),
               "Frozen: " + row.id);
+}
+
+namespace {
+
+// The deposit of a 4,000 Ft item posted for 4711 and voided at the desk ("storno").
+struct VoidedDeposit {
+    BankFixture &f;
+    qint64 first = 0; // the payment it was posted as
+    QString firstBiz;
+    explicit VoidedDeposit(BankFixture &fx) : f(fx) {
+        writeKerla(f, "v.stm", {item("KER000000000041", 4000, "IDS9004711")});
+        f.importAll();
+        BankWorkList list = f.load();
+        EXPECT_TRUE(payments::postWorkList(f.ctx, list).ok);
+        first = f.count("SELECT invoice_id FROM bank_deposits");
+        firstBiz = f.scalar("SELECT biz FROM bank_deposits");
+        f.env.dialogs.queueAnswer(true);
+        EXPECT_EQ(payments::BIZSTORNO(f.ctx, firstBiz, QDate(2024, 3, 20)).status,
+                  billing::ToggleStatus::Done);
+        EXPECT_EQ(f.scalar("SELECT status FROM bank_deposits"), "storno");
+    }
+    // Assigns the listed deposit to `sub` and saves; an item found already paid is then
+    // posted anyway on the operator's order and saved again.
+    void reassignAndPost(const QString &sub, bool postAnyway) {
+        BankWorkList list = f.load();
+        ASSERT_EQ(list.rows.size(), 1);
+        f.env.dialogs.queueAnswer(true);
+        ASSERT_EQ(payments::ONCLICK_OVERWRITEDEPOSITGRIDRECORD(f.ctx, list.rows[0], sub, "x"),
+                  payments::AssignResult::Done);
+        ASSERT_TRUE(payments::postWorkList(f.ctx, list).ok);
+        list = f.load();
+        if (postAnyway && !list.rows.isEmpty() && list.rows[0].status == "already_payed") {
+            ASSERT_TRUE(payments::ONCLICK_ALREADYPAYEDBUT_OK(f.ctx, list.rows[0]));
+            ASSERT_TRUE(payments::postWorkList(f.ctx, list).ok);
+        }
+    }
+    // What the desk's "Rontott / Élő" does to the first payment.
+    billing::ToggleStatus revive() {
+        f.env.dialogs.queueAnswer(true);
+        return payments::BIZSTORNO(f.ctx, firstBiz, QDate(2024, 3, 20)).status;
+    }
+    qint64 live(const QString &sub) {
+        return f.count("SELECT IFNULL(SUM(ft), 0) FROM invoices WHERE jel = 'B' AND storno = ' ' "
+                       "AND sub_id = " + sub);
+    }
+};
+
+} // namespace
+
+TEST(BankSave, AVoidedDepositPostedAgainCountsOnce) {
+    // Re-posted to the same subscriber (directly, or "post anyway" after it looked paid), or
+    // to another subscriber who has a payment of the same amount that day: the first posting
+    // is frozen, and reviving it at the desk is refused.
+    struct Case {
+        const char *sub;
+        bool otherPaymentThatDay, postAnyway;
+        qint64 live4711, live98;
+    } cases[] = {{"4711", false, false, 4000, 0},
+                 {"4711", false, true, 4000, 0},
+                 {"98", true, true, 0, 8000},
+                 {"98", true, false, 0, 4000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sub) + (c.postAnyway ? " anyway" : "") +
+                     (c.otherPaymentThatDay ? " other" : ""));
+        BankFixture f;
+        VoidedDeposit d(f);
+        if (c.otherPaymentThatDay)
+            f.env.db.exec("INSERT INTO invoices (sub_id, biz, datum, db, ft, jel, storno, megj) "
+                          "VALUES (98, '90', '2024-03-15', 1, 4000, 'B', ' ', 'PTAR')");
+        d.reassignAndPost(c.sub, c.postAnyway);
+        EXPECT_TRUE(f.scalar("SELECT megj FROM invoices WHERE id = " + QString::number(d.first))
+                        .startsWith("Frozen: "));
+        EXPECT_EQ(d.revive(), billing::ToggleStatus::Refused);
+        EXPECT_EQ(d.live("4711"), c.live4711);
+        EXPECT_EQ(d.live("98"), c.live98);
+        // The other subscriber's own payment stays free to be voided.
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoices WHERE megj LIKE 'Frozen%'"), 1);
+    }
+}
+
+TEST(BankSave, ReassigningAnAlreadyPaidDepositLeavesThePaymentItFoundAlone) {
+    // A genuine desk payment made the deposit look paid; the deposit goes to another
+    // subscriber. The desk payment is not the deposit's and stays free to be voided.
+    BankFixture f;
+    f.env.db.exec("INSERT INTO invoices (sub_id, biz, datum, db, ft, jel, storno, megj, tipus) "
+                  "VALUES (4711, '77', '2024-03-15', 1, 5000, 'B', ' ', 'PÉNZTÁRI BEFIZETÉS', "
+                  "'PTAR')");
+    writeKerla(f, "p.stm", {item("KER000000000051", 5000, "IDS9004711")});
+    f.importAll();
+    BankWorkList list = f.load();
+    ASSERT_TRUE(payments::postWorkList(f.ctx, list).ok);
+    ASSERT_EQ(f.scalar("SELECT CONCAT(status, '|', biz) FROM bank_deposits"), "already_payed|77");
+    list = f.load();
+    ASSERT_EQ(list.rows.size(), 1);
+    f.env.dialogs.queueAnswer(true);
+    ASSERT_EQ(payments::ONCLICK_OVERWRITEDEPOSITGRIDRECORD(f.ctx, list.rows[0], "98", "x"),
+              payments::AssignResult::Done);
+    const payments::SaveResult r = payments::postWorkList(f.ctx, list);
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_EQ(f.scalar("SELECT megj FROM invoices WHERE biz = '77'"), "PÉNZTÁRI BEFIZETÉS");
+    f.env.dialogs.queueAnswer(true);
+    EXPECT_EQ(payments::BIZSTORNO(f.ctx, "77", QDate(2024, 3, 20)).status,
+              billing::ToggleStatus::Done);
+    EXPECT_EQ(f.scalar("SELECT storno FROM invoices WHERE biz = '77'"), "F");
+}
+
+TEST(BankSave, AFailedSaveOrParkingIsReportedWithWhatWasSavedBefore) {
+    BankFixture f;
+    writeKerla(f, "f.stm",
+               {item("KER000000000061", 300, "IDS9004711"), item("KER000000000062", 200,
+                                                                  "IDS5000098"),
+                item("KER000000000063", 100, "senki")});
+    f.importAll();
+    // Payments for 98 cannot be written; parking cannot be stored.
+    f.env.db.exec("CREATE TRIGGER t_no98 BEFORE INSERT ON invoices FOR EACH ROW IF NEW.sub_id = 98 "
+                  "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nem írható'; END IF;"
+                  "CREATE TRIGGER t_nopause BEFORE UPDATE ON bank_deposits FOR EACH ROW IF "
+                  "NEW.status = 'pause' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                  "'nem parkolható'; END IF;"
+                  "UPDATE bank_deposits SET created = NOW() - INTERVAL 41 DAY");
+    BankWorkList list = f.load();
+    // Block by block: the first block's payment stays, the failure names it.
+    payments::SaveOptions one;
+    one.blockRows = 1;
+    const payments::SaveResult r = payments::postWorkList(f.ctx, list, one);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_TRUE(payments::savedBeforeFailure(r).contains("A hiba előtt mentve: 1 befizetés"))
+        << payments::savedBeforeFailure(r).toStdString();
+
+    // From the window: the failure only, never "KÉSZ".
+    list = f.load();
+    f.env.dialogs.clear();
+    f.env.dialogs.queueAnswer(true);
+    const payments::SaveRun run = payments::SAVENEWBANKDEPOSITS(f.ctx, list);
+    EXPECT_FALSE(run.result.ok);
+    ASSERT_EQ(f.env.dialogs.messages().size(), 1);
+    EXPECT_TRUE(f.env.dialogs.messages().at(0).contains("nem írható"));
+    EXPECT_TRUE(f.env.dialogs.messages().at(0).contains("A hiba előtt mentve: 0 befizetés"));
+
+    // Closing: the unknown item cannot be parked, and the clerk is told so.
+    list = f.load();
+    f.env.dialogs.clear();
+    EXPECT_TRUE(payments::ONCLICK_WINDOWCLOSE(f.ctx, list));
+    ASSERT_EQ(f.env.dialogs.messages().size(), 1);
+    EXPECT_TRUE(f.env.dialogs.messages().at(0).startsWith(
+        "A 40 napnál régebbi azonosítatlan tételek parkoltatása nem sikerült"));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM bank_deposits WHERE status = 'pause'"), 0);
 }

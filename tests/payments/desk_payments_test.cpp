@@ -3,9 +3,13 @@
 #include "ledger/credit_note.h"
 #include "payments/desk_payment.h"
 #include "payments/receipt_storno.h"
+#include "core/scripted_dialogs.h"
+#include "core/transaction.h"
 #include "support/ledger_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include <thread>
 
 using namespace ktv;
 using namespace ktv::payments;
@@ -53,6 +57,17 @@ TEST(DeskPayments, CashRoundingAndChange)
     const Change red = VISSZAJARO(1235, 1000);
     EXPECT_EQ(red.text, "-235");
     EXPECT_TRUE(red.negative);
+    // Cash is taken rounded to 5 forints: 13,992 paid from 20,000 gives back 6,010 (the
+    // receipt says 13,990 was paid); other kinds of payment take the amount as it is.
+    struct ChangeCase {
+        qint64 amount, given;
+        bool cash;
+        const char *text;
+    } changes[] = {{13992, 20000, true, "6010"}, {13993, 20000, true, "6005"},
+                   {13992, 20000, false, "6008"}, {13992, 13990, true, "0"},
+                   {1232, 1000, true, "-230"}};
+    for (const ChangeCase &c : changes)
+        EXPECT_EQ(VISSZAJARO(c.amount, c.given, c.cash).text, c.text) << c.amount << c.cash;
     EXPECT_EQ(storedPaymentType("DÍJBESZEDŐ"), "DÍJBES");
     EXPECT_EQ(storedPaymentType("BÍRÓSÁGI VÉGREH."), "BÍRÓSÁ");
 }
@@ -242,6 +257,124 @@ TEST(DeskPayments, CreditNotes)
               QStringList({"Válassz számlát!", "Az ARCHIVBAN nem javíthat!"}));
     EXPECT_EQ(f.env.dialogs.questions(),
               QStringList({"A jelenlegi alapján jóváíró számla készítése"}));
+    // Credited once already: a second credit note is refused and takes no number.
+    f.env.dialogs.clear();
     f.env.dialogs.queueAnswer(true);
-    EXPECT_EQ(creditSelectedInvoice(f.ctx, "1041", f.today), "1043");
+    EXPECT_EQ(creditSelectedInvoice(f.ctx, "1041", f.today), "0");
+    EXPECT_EQ(f.env.dialogs.messages(),
+              QStringList({"A(z) 1041 számú számla már jóvá van írva (1042 számú jóváíró "
+                           "számla)!"}));
+    EXPECT_EQ(f.scalar("SELECT Ertek FROM rendszer WHERE Azonositonev='SzamlaSzam'"), "1042");
+}
+
+TEST(DeskPayments, AnInvoiceIsCreditedOnceEvenByTwoClerksAtOnce)
+{
+    Payments f;
+    f.env.db.exec("INSERT INTO invoiceheaders (sub_id, bizszam, kelt, jel, tipus, storno, db, "
+                  "netto, brutto, finished) VALUES (2,1041," + f.day(0) + ",'S','SZAMLA',' ',1,"
+                  "1000,1270,1),(2,1050," + f.day(0) + ",'S','SZAMLA','F',1,1000,1270,1);"
+                  "INSERT INTO invoices (sub_id, biz, datum, db, ft, afa, jel, tipus, storno) "
+                  "VALUES (2,'1041'," + f.day(0) + ",1,1270,27,'S','SZAMLA',' '),"
+                  "(2,'1050'," + f.day(0) + ",1,1270,27,'S','SZAMLA','F')");
+    // A cancelled invoice is not credited.
+    QString refused;
+    EXPECT_EQ(JOVAIR(f.ctx, "1050", f.today, nullptr, &refused), "0");
+    EXPECT_EQ(refused, "A(z) 1050 számú számla sztornózott, nem írható jóvá!");
+
+    // Two clerks at once: the second waits for the first one's lock and then finds its note.
+    ScriptedDialogs dialogs2;
+    QTemporaryDir dir2;
+    Context ctx2(dialogs2, dir2.path());
+    const ConnectionSettings s = ktv::test::serverSettings();
+    ctx2.st.CSERVER = s.host;
+    ctx2.st.CPORT = s.port;
+    ctx2.st.CUSER = s.user;
+    ctx2.st.CPASSWORD = s.password;
+    ctx2.st.CDATABASE = f.env.db.name();
+    ctx2.st.AUSER = User{2, QStringLiteral("pult2"), {}, {}, {}, 0, true};
+    ASSERT_TRUE(SQL_CONNECT(ctx2));
+    SQL_DATABASE_CONNECT(ctx2);
+    QString first, second, refused2;
+    {
+        Transaction hold(f.ctx); // the first clerk's unit, still open
+        first = JOVAIR(f.ctx, "1041", f.today);
+        std::thread t([&] { second = JOVAIR(ctx2, "1041", f.today, nullptr, &refused2); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(hold.commit());
+        t.join();
+    }
+    EXPECT_EQ(first, "1042");
+    EXPECT_EQ(second, "0");
+    EXPECT_EQ(refused2, "A(z) 1041 számú számla már jóvá van írva (1042 számú jóváíró számla)!");
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM invoiceheaders WHERE tipus='JOVAIR'"), 1);
+    EXPECT_EQ(f.scalar("SELECT F_Egyenleg(2)"), "-5000"); // the opening -5000 only
+
+    // A cancelled credit note no longer counts: the invoice can be credited again.
+    f.env.db.exec("UPDATE invoices SET storno='F' WHERE biz='1042'");
+    EXPECT_EQ(JOVAIR(f.ctx, "1041", f.today), "1043");
+}
+
+TEST(DeskPayments, CountersWithEmptyOrDecimalValues)
+{
+    // A counter row created empty, or written as "1041.0", still gives the next number.
+    Payments f;
+    f.env.db.exec("UPDATE rendszer SET Ertek='' WHERE Azonositonev='BizSzam';"
+                  "UPDATE rendszer SET Ertek='1041.0' WHERE Azonositonev='SzamlaSzam';"
+                  "INSERT INTO invoiceheaders (sub_id, bizszam, kelt, jel, tipus, storno, db, "
+                  "netto, brutto, finished) VALUES (1,900," + f.day(0) + ",'S','SZAMLA',' ',1,"
+                  "1000,1270,1);"
+                  "INSERT INTO invoices (sub_id, biz, datum, db, ft, afa, jel, tipus, storno) "
+                  "VALUES (1,'900'," + f.day(0) + ",1,1270,27,'S','SZAMLA',' ')");
+    EXPECT_EQ(BEFIZMENT(f.ctx, "1", f.form(1000), f.today).biz, "1");
+    EXPECT_EQ(JOVAIR(f.ctx, "900", f.today), "1042");
+    EXPECT_EQ(f.scalar("SELECT Ertek FROM rendszer WHERE Azonositonev='BizSzam'"), "1");
+    EXPECT_EQ(f.scalar("SELECT Ertek FROM rendszer WHERE Azonositonev='SzamlaSzam'"), "1042");
+}
+
+TEST(DeskPayments, VoidOrFrozenReceiptsAreNotRevivedByACorrection)
+{
+    // A 4,000 Ft bank receipt is voided at the desk; its deposit waits as "storno". Saving the
+    // receipt as a correction would make it live beside whatever the deposit is posted as next.
+    Payments f;
+    ASSERT_EQ(BEFIZMENT(f.ctx, "1", f.form(4000, "OTP BANK"), f.today).biz, "501");
+    f.env.db.exec(QString("INSERT INTO bank_deposits (id, bank, status, sub_id, amount, "
+                          "invoice_id, biz) VALUES (7,'OTP','identified',1,4000,%1,'501')")
+                      .arg(f.payment("501").integer("id")));
+    const PaymentOpen opened = BEFIZET(f.ctx, "", "501", f.today); // opened while still live
+    ASSERT_EQ(opened.status, PaymentOpenStatus::Ok);
+    f.env.dialogs.queueAnswer(true);
+    ASSERT_EQ(BIZSTORNO(f.ctx, "501", f.today).status, ToggleStatus::Done);
+
+    const QString voidText = "A rontott (sztornózott) befizetés nem javítható! Élővé csak a "
+                             "\"Rontott / Élő\" gombbal tehető.";
+    const QString frozenText = frozenReceiptText();
+    struct Case {
+        const char *megj; // the receipt's remark when the correction comes
+        QString message;
+    } cases[] = {{"identified", voidText}, {"Frozen: 7", frozenText}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.megj);
+        f.env.db.exec(QString("UPDATE invoices SET megj='%1' WHERE biz='501'").arg(c.megj));
+        // Opening it for correction is refused ...
+        f.env.dialogs.clear();
+        EXPECT_EQ(BEFIZET(f.ctx, "", "501", f.today).status, PaymentOpenStatus::Refused);
+        EXPECT_EQ(f.env.dialogs.messages(), QStringList({c.message}));
+        // ... and so is the save of a window opened before it was voided.
+        f.env.dialogs.clear();
+        EXPECT_EQ(BEFIZMENT(f.ctx, "1", opened.form, f.today).status, PaymentSaveStatus::Refused);
+        EXPECT_EQ(f.env.dialogs.messages(), QStringList({c.message}));
+        EXPECT_EQ(f.payment("501").str("storno"), "F");
+        EXPECT_EQ(f.scalar("SELECT F_Egyenleg(1)"), "0");
+    }
+    // Frozen after the question was answered: the toggle refuses under the row lock.
+    f.env.db.exec("UPDATE invoices SET megj='identified' WHERE biz='501'");
+    f.env.dialogs.clear();
+    f.env.dialogs.queueAnswer(true);
+    f.env.dialogs.whileAsking = [&](const QString &) {
+        f.env.db.exec("UPDATE invoices SET megj='Frozen: 7' WHERE biz='501'");
+    };
+    EXPECT_EQ(BIZSTORNO(f.ctx, "501", f.today).status, ToggleStatus::Refused);
+    f.env.dialogs.whileAsking = nullptr;
+    EXPECT_EQ(f.payment("501").str("storno"), "F");
+    EXPECT_EQ(f.env.dialogs.messages(), QStringList({frozenText}));
 }

@@ -71,7 +71,8 @@ void deskWork(const ConnectionSettings &s, const QString &database, int seed, in
             out.ledger[sub] -= gross;
             mine.append({r.number, {sub, gross}});
         } else if (what < 6 && !mine.isEmpty()) {
-            const auto credited = mine.at(rnd.bounded(int(mine.size())));
+            // An invoice is credited once: a second credit note of it is refused.
+            const auto credited = mine.takeAt(rnd.bounded(int(mine.size())));
             const QString n = payments::JOVAIR(ctx, QString::number(credited.first), today);
             if (n.isEmpty() || n == "0") {
                 out.errors << "credit note failed";

@@ -4,6 +4,7 @@
 #include "desk_fixture.h"
 #include "modal_helper.h"
 #include "ui/billing/new_invoice_window.h"
+#include "ui/core/date_field.h"
 #include "ui/desk/desk_account_tab.h"
 #include "window_shot.h"
 
@@ -122,6 +123,21 @@ TEST(AccountWindows, InvoiceLinesAddedDeletedAndTheVatCeiling)
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_FALSE(save->isHidden());
     EXPECT_EQ(DeskFixture::find<QLabel>(&w, "VegFt")->text(), "0 Ft");
+
+    // Without lines, or with a due date before the issue date, nothing is saved.
+    f.env.dialogs.clear();
+    save->click();
+    EXPECT_EQ(f.env.dialogs.messages(),
+              QStringList({"A számlán nincs egyetlen sor sem, üres számla nem menthető!"}));
+    ktv::test::whenModalOpens([&](QWidget *m) { f.button(m, "OK")->click(); });
+    w.UJSOR();
+    ASSERT_EQ(grid->rowCount(), 1);
+    DeskFixture::find<ui::DateField>(&w, "FizHat")->setDate(f.today.addDays(-1));
+    f.env.dialogs.clear();
+    save->click();
+    EXPECT_EQ(f.env.dialogs.messages(),
+              QStringList({"A fizetési határidő nem lehet korábbi a számla keltezésénél!"}));
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM invoiceheaders"), "0");
 }
 
 TEST(AccountWindows, CashPaymentCorrectionAndVoid)
@@ -133,7 +149,7 @@ TEST(AccountWindows, CashPaymentCorrectionAndVoid)
     auto *payments = DeskFixture::find<QTableWidget>(&d, "Grid_Befiz");
     ASSERT_EQ(payments->rowCount(), 1);
 
-    QString green, red, bankType, cashType;
+    QString green, red, bankType, cashType, roundedChange;
     QString greenStyle, redStyle;
     ktv::test::whenModalOpens([&](QWidget *m) {
         EXPECT_EQ(m->windowTitle(), "Befizetés");
@@ -158,12 +174,16 @@ TEST(AccountWindows, CashPaymentCorrectionAndVoid)
         bank->setChecked(false);
         cashType = type->currentText();
         EXPECT_EQ(DeskFixture::find<QLineEdit>(m, "VMegj")->text(), "PÉNZTÁRI BEFIZETÉS");
+        amount->setText("13992");
+        given->setText("20000");
+        roundedChange = change->text(); // cash is taken rounded to 13990
         amount->setText("1232");
         given->setText("2000");
         shot(m, "befiz");
         f.button(m, "OK")->click();
     });
     f.button(&d, "Button_UjBefizetes")->click();
+    EXPECT_EQ(roundedChange, "6010");
     EXPECT_EQ(green, "765");
     EXPECT_TRUE(greenStyle.contains("green"));
     EXPECT_EQ(red, "-235");
@@ -198,6 +218,45 @@ TEST(AccountWindows, CashPaymentCorrectionAndVoid)
     EXPECT_EQ(f.scalar("SELECT storno FROM invoices WHERE biz='1001' AND jel='B'"), "F");
     EXPECT_EQ(payments->item(0, 4)->checkState(), Qt::Checked);
     EXPECT_EQ(payments->currentRow(), 0);
+}
+
+TEST(AccountWindows, TheSelectionStaysOnItsDocumentAfterTheListsResort)
+{
+    AccountFixture f;
+    if (f.today.dayOfYear() == 1)
+        GTEST_SKIP() << "needs an earlier day of this year";
+    const QString jan1 = QDate(f.today.year(), 1, 1).toString("''yyyy.MM.dd''");
+    f.env.db.exec("INSERT INTO invoices (sub_id, jel, storno, db, ft, biz, datum) VALUES "
+                  "(1,'S',' ',1,700,'1990'," + jan1 + ")");
+    ui::DeskWindow d(f.ctx, nullptr);
+    d.open();
+    d.selectTab(3);
+    auto *invoices = DeskFixture::find<QTableWidget>(&d, "Grid_Szamla");
+    auto selected = [&] {
+        const int r = invoices->currentRow();
+        return r < 0 || !invoices->selectionModel()->isRowSelected(r, QModelIndex())
+                   ? QString()
+                   : invoices->item(r, 1)->text();
+    };
+    const QStringList before = DeskFixture::column(invoices, 1);
+    const int at = int(before.indexOf("1990"));
+    ASSERT_GT(at, 0);
+    invoices->selectRow(at);
+    // The credit note comes in above it; the selection follows 1990, not its old row.
+    f.env.dialogs.queueAnswer(true);
+    f.button(&d, "Button_Jovairas")->click();
+    ASSERT_EQ(invoices->rowCount(), before.size() + 1);
+    EXPECT_EQ(DeskFixture::column(invoices, 1).indexOf("1990"), at + 1);
+    EXPECT_EQ(selected(), "1990");
+    // Cancelled, it is still the one selected (ready to be revived, not the next one voided).
+    f.env.dialogs.queueAnswer(true);
+    f.button(&d, "Button_SzamlaStorno")->click();
+    EXPECT_EQ(f.scalar("SELECT storno FROM invoices WHERE biz='1990'"), "F");
+    EXPECT_EQ(selected(), "1990");
+    // The invoices above it (the credit note among them) stay live.
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM invoices WHERE jel='S' AND storno='F' AND "
+                       "biz <> '1990' AND datum = CURDATE()"),
+              "0");
 }
 
 TEST(AccountWindows, CancelCreditAndPrintFromTheDesk)

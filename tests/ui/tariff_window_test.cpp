@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace ktv;
@@ -75,6 +76,38 @@ TEST(TariffWindow, NewItemWithDefaultsAndAProductFromAShortcut) {
     EXPECT_EQ(f.scalar("SELECT CONCAT_WS('|', provlocation_id, product_id, db, comment) FROM "
                        "rates WHERE id <> 30"),
               "10|2|2|második tévé");
+}
+
+TEST(TariffWindow, TheFeeTakesSixDigitsAndTheEndMayNotPrecedeTheStart) {
+    DeskFixture f;
+    addServices(f);
+    f.ctx.st.AKTPARTID = "1";
+    const desk::TariffEditorData data = desk::DIJFEL(f.ctx, "UJ", true);
+    ASSERT_TRUE(data.open);
+    ui::WDij w(f.ctx, "UJ", data, [](Context &, QWidget *, const QString &) {
+        return std::make_optional(std::make_pair(QString("2"), QString("Családi csomag")));
+    });
+    // "Egyedi díj": whole forints of at most six digits, whatever is typed.
+    auto *fee = DeskFixture::find(&w, "T_DijFt");
+    const struct {
+        const char *typed, *shown;
+    } fees[] = {{"1234567", "123456"}, {"1500,50", "150050"}, {"99.9", "999"}, {"-5", "5"}};
+    for (const auto &c : fees) {
+        fee->clear();
+        QTest::keyClicks(fee, QString::fromUtf8(c.typed));
+        EXPECT_EQ(fee->text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
+    // An end date before the start date is refused with a message, and nothing is saved.
+    DeskFixture::find<QComboBox>(&w, "T_Hely")->setCurrentIndex(0);
+    DeskFixture::find<QPushButton>(&w, "Button_Ktv")->click();
+    DeskFixture::find<ui::DateField>(&w, "T_DijKezd")->setDate(QDate(2024, 5, 10));
+    DeskFixture::find<ui::DateField>(&w, "T_DijLejar")->setDate(QDate(2024, 5, 9));
+    f.env.dialogs.clear();
+    DeskFixture::find<QPushButton>(&w, "Button_Mentem")->click();
+    EXPECT_EQ(f.env.dialogs.messages(),
+              QStringList({"A lejárat dátuma nem lehet korábbi a kezdés dátumánál!"}));
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM rates"), "1");
 }
 
 TEST(TariffWindow, EditingLocksTheLocationAndAllProductButtonsButMind) {

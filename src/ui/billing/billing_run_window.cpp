@@ -470,7 +470,10 @@ void BillingRunWindow::ONCLICK_BUTTON_JAVCSOPJOVAIR() {
         return;
     }
     print_->GRID_FILL_PRN_SRC();
-    ctx_.dialogs().message(billing::massCreditMessage(r));
+    if (r.failed.isEmpty())
+        ctx_.dialogs().message(billing::massCreditMessage(r));
+    else
+        ctx_.dialogs().stop(billing::massCreditMessage(r), QStringLiteral("Hiba"));
 }
 
 void BillingRunWindow::tabChanged(int index) {

@@ -195,17 +195,39 @@ AccountSelection DeskAccountTab::selection() const
 
 void DeskAccountTab::run(const AccountAction &action, bool firstPayment)
 {
-    const int paymentRow = payments_->currentRow();
-    const int invoiceRow = invoices_->currentRow();
     action(ctx_, this, selection());
-    FOLYOSZLA(lastSelected_);
-    auto reselect = [](QTableWidget *g, int row) {
-        if (row >= 0 && row < g->rowCount())
-            g->selectRow(row);
-    };
-    reselect(payments_, firstPayment ? 0 : paymentRow);
-    reselect(invoices_, invoiceRow);
+    FOLYOSZLA(lastSelected_); // keeps each list's selection on its document number
+    if (firstPayment && payments_->rowCount() > 0)
+        payments_->selectRow(0);
 }
+
+namespace {
+
+// The document number (column 1) of the selected row, "" when none is selected.
+QString selectedNumber(QTableWidget *g)
+{
+    const int row = g->currentRow();
+    if (row < 0 || !g->selectionModel()->isRowSelected(row, QModelIndex()) || !g->item(row, 1))
+        return {};
+    return g->item(row, 1)->text().trimmed();
+}
+
+// Selects the row of the document number again after a refill: the lists re-sort (a credit
+// note comes in on top), and a selection kept by position would sit on another document.
+void reselectNumber(QTableWidget *g, const QString &number)
+{
+    if (number.isEmpty())
+        return;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 1) && g->item(r, 1)->text().trimmed() == number) {
+            g->selectRow(r);
+            return;
+        }
+    g->clearSelection();
+    g->setCurrentItem(nullptr);
+}
+
+} // namespace
 
 void DeskAccountTab::setBillingButtonsVisible(bool visible)
 {
@@ -234,6 +256,8 @@ void DeskAccountTab::FOLYOSZLA(bool rowSelected)
     lastSelected_ = rowSelected;
     const QString id = ctx_.st.AKTPARTID;
     const desk::AccountData d = desk::FOLYOSZLA(ctx_, id, archive_->isChecked());
+    const QString paymentNumber = selectedNumber(payments_);
+    const QString invoiceNumber = selectedNumber(invoices_);
     payments_->clearContents();
     payments_->setRowCount(int(d.payments.size()));
     for (int r = 0; r < d.payments.size(); ++r) {
@@ -248,6 +272,8 @@ void DeskAccountTab::FOLYOSZLA(bool rowSelected)
         setRow(invoices_, r, {i.date, i.biz, i.amount, i.printed, QString(), i.cheque}, 4,
                i.spoiled);
     }
+    reselectNumber(payments_, paymentNumber);
+    reselectNumber(invoices_, invoiceNumber);
     recovery_->setVisible(d.inRecovery);
     if (!rowSelected)
         ctx_.dialogs().message(QStringLiteral("Válaszd ki az ügyfelet!"));

@@ -56,7 +56,8 @@ WDij::WDij(Context &ctx, const QString &mode, const desk::TariffEditorData &data
     db_ = line("T_DijDb", 3, QStringLiteral("\\d{0,3}"));
     db_->setText(data.form.db);
     db_->setMaximumWidth(60);
-    eft_ = line("T_DijFt", 9, QStringLiteral("\\d{0,6}([.,]\\d{0,2})?"));
+    // Six whole digits (a stored fee with decimals is shown as it is, not cut).
+    eft_ = line("T_DijFt", 0, QStringLiteral("\\d{0,6}"));
     eft_->setText(data.form.eft);
     eft_->setMaximumWidth(100);
     comment_ = line("T_DijMegjegyzes", 150, {});
@@ -170,6 +171,9 @@ void WDij::save() {
         break;
     case desk::TariffField::Quantity:
         db_->setFocus();
+        break;
+    case desk::TariffField::End:
+        end_->setFocus();
         break;
     case desk::TariffField::None:
         break;

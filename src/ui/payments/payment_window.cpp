@@ -102,6 +102,8 @@ PaymentWindow::PaymentWindow(Context &ctx, const payments::PaymentOpen &open, QW
         remark_->setCursorPosition(pos);
     });
     connect(bank_, &QCheckBox::toggled, this, &PaymentWindow::ONCHANGE_CHECKBOXBEFIZBANK);
+    connect(type_, &QComboBox::currentIndexChanged, this,
+            &PaymentWindow::ONCHANGE_VISSZAJAROKISZAMOL);
     connect(ok, &QPushButton::clicked, this, &PaymentWindow::BEFIZMENT);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     amount_->setFocus();
@@ -116,8 +118,10 @@ void PaymentWindow::setTypes(const payments::TypeList &types)
 
 void PaymentWindow::ONCHANGE_VISSZAJAROKISZAMOL()
 {
+    const bool cash = !bank_->isChecked() &&
+                      payments::storedPaymentType(type_->currentText()) == QLatin1String("PTAR");
     const payments::Change c =
-        payments::VISSZAJARO(amount_->text().toLongLong(), given_->text().toLongLong());
+        payments::VISSZAJARO(amount_->text().toLongLong(), given_->text().toLongLong(), cash);
     change_->setText(c.text);
     change_->setStyleSheet(c.negative ? QStringLiteral("color: white; background: red;")
                                       : QStringLiteral("color: white; background: green;"));
