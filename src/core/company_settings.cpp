@@ -1,6 +1,5 @@
 #include "core/company_settings.h"
 
-#include "core/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
@@ -8,6 +7,14 @@
 #include <QRegularExpression>
 
 namespace ktv {
+
+bool isCounterName(const QString &name)
+{
+    for (const char *c : {"SzamlaSzam", "BizSzam", "KSA_req_id"})
+        if (name.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 QStringList defaultCompanyRowNames()
 {

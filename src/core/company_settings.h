@@ -21,6 +21,10 @@ QString saveSettingRow(Context &ctx, const QString &group, qint64 id, const QStr
                        const QString &value, const QString &description);
 void deleteSettingRow(Context &ctx, qint64 id);
 
+// True for the names of the document counters kept in rendszer (compared as the database
+// compares them, case-insensitively).
+bool isCounterName(const QString &name);
+
 // Company-data window guard: the window opens only when LSUDO is true or the user is "admin".
 bool companySettingsAllowed(const Context &ctx);
 

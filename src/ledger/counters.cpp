@@ -14,14 +14,6 @@ QString counterNumberSql(const QString &column)
            QStringLiteral("), '^[0-9]+'), '')) AS UNSIGNED)");
 }
 
-bool isCounterName(const QString &name)
-{
-    for (const char *c : {"SzamlaSzam", "BizSzam", "KSA_req_id"})
-        if (name.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 qint64 nextCounterValue(Context &ctx, const QString &name)
 {
     return nextCounterBlock(ctx, name, 1);

@@ -10,10 +10,6 @@ namespace ktv {
 // `column` is an SQL expression; the result is an SQL expression of type UNSIGNED.
 QString counterNumberSql(const QString &column);
 
-// True for the names of the document counters kept in rendszer (compared as the database
-// compares them, case-insensitively).
-bool isCounterName(const QString &name);
-
 // Takes the next value of a counter with one atomic statement
 //     UPDATE rendszer SET Ertek = LAST_INSERT_ID(Ertek + 1) WHERE Azonositonev = name
 // and returns the value that UPDATE produced (its own insert id). Called inside a unit of

@@ -1,5 +1,6 @@
 #include "payments/bank_import.h"
 
+#include "ledger/counters.h"
 #include "ledger/save_failure.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
@@ -103,8 +104,9 @@ public:
         earlier_.clear();
         knownIds_.clear();
         checkedIds_.clear();
-        SQL(ctx_, QStringLiteral("UPDATE rendszer SET Ertek = CAST(Ertek AS UNSIGNED) + 1 WHERE "
-                                 "Azonositonev = 'BankImport'"));
+        SQL(ctx_, QStringLiteral("UPDATE rendszer SET Ertek = ") +
+                      counterNumberSql(QStringLiteral("Ertek")) +
+                      QStringLiteral(" + 1 WHERE Azonositonev = 'BankImport'"));
         if (!tx.ok()) return false;
         BankLineReader reader(QDir(file_.folder).filePath(file_.name));
         if (!reader.open()) {

@@ -1,5 +1,7 @@
 #include "telephone/ksa_messages.h"
 
+#include "ledger/counters.h"
+
 #include "core/control_chars.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
@@ -97,10 +99,13 @@ qint64 takeKsaRequestId(Context &ctx, QString *error) {
     // LAST_INSERT_ID(id + 1) hands the id (plus one) back through the insert id of this very
     // statement; the stored value becomes the id of the next message. A counter still at 0
     // gives 1: the service takes ids from 1 to 99999.
-    const QString take = QStringLiteral(
-        "UPDATE rendszer SET Ertek = IF(LAST_INSERT_ID(GREATEST(CAST(Ertek AS UNSIGNED), 1) + 1) "
-        "> 99999, 0, GREATEST(CAST(Ertek AS UNSIGNED), 1)) + 1 WHERE Azonositonev = 'KSA_req_id' "
-        "ORDER BY Id DESC LIMIT 1");
+    // The stored text is read as the other counters read it ("" is 0, "12.0" is 12).
+    const QString stored =
+        QStringLiteral("GREATEST(") + counterNumberSql(QStringLiteral("Ertek")) + QStringLiteral(", 1)");
+    const QString take = QStringLiteral("UPDATE rendszer SET Ertek = IF(LAST_INSERT_ID(") + stored +
+                         QStringLiteral(" + 1) > 99999, 0, ") + stored +
+                         QStringLiteral(") + 1 WHERE Azonositonev = 'KSA_req_id' "
+                                        "ORDER BY Id DESC LIMIT 1");
     qint64 id = -1;
     QString why;
     const UnitOutcome u = runUnit(ctx, [&](Transaction &tx) {
