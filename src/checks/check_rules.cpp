@@ -76,27 +76,32 @@ QString counterRule(const char *name, const QString &highest) {
                .arg(sqlStr(QLatin1String(name)));
 }
 
-// Header and line sums of every invoice number, headers and lines side by side (an outer
-// join made by one grouping over both), with the date the period is read against: an
-// invoice's issue date, a credit note's line date.
-const char *const kInvoiceSums =
-    "SELECT x.biz, SUM(x.hn) AS hn, MIN(x.hfin) AS hfin, SUM(x.hdb) AS hdb, SUM(x.hbr) AS hbr, "
-    "SUM(x.hnet) AS hnet, MAX(x.hsub) AS hsub, MAX(x.hst) AS hst, MAX(x.hbatch) AS hbatch, "
-    "MAX(x.hdate) AS hdate, SUM(x.ln) AS ln, SUM(x.ldb) AS ldb, SUM(x.lgross) AS lgross, "
-    "SUM(x.lnet) AS lnet, MIN(x.lsub) AS lsub1, MAX(x.lsub) AS lsub2, MIN(x.lst) AS lst1, "
-    "MAX(x.lst) AS lst2, MAX(x.ldate) AS ldate FROM ("
-    "SELECT CAST(bizszam AS CHAR) AS biz, 1 AS hn, IFNULL(finished, 0) AS hfin, IFNULL(db, 0) AS "
-    "hdb, IFNULL(brutto, 0) AS hbr, IFNULL(netto, 0) AS hnet, IFNULL(sub_id, 0) AS hsub, "
-    "IF(storno = 'F', 1, 0) AS hst, IFNULL(cities_for_invoices_id, 0) AS hbatch, IF(tipus = "
-    "'JOVAIR', NULL, kelt) AS hdate, 0 AS ln, 0 AS ldb, 0 AS lgross, 0 AS lnet, NULL AS lsub, "
-    "NULL AS lst, NULL AS ldate FROM invoiceheaders "
-    "UNION ALL SELECT biz, 0, NULL, 0, 0, 0, NULL, NULL, NULL, NULL, 1, IFNULL(db, 0), IFNULL(db, "
-    "0) * IFNULL(ft, 0), IFNULL(db, 0) * IFNULL(ft, 0) * 100 / (100 + IFNULL(afa, 0)), "
-    "IFNULL(sub_id, 0), IF(storno = 'F', 1, 0), datum FROM invoices WHERE jel = 'S' "
-    "UNION ALL SELECT biz, 0, NULL, 0, 0, 0, NULL, NULL, NULL, NULL, 1, IFNULL(db, 0), IFNULL(db, "
-    "0) * IFNULL(ft, 0), IFNULL(db, 0) * IFNULL(ft, 0) * 100 / (100 + IFNULL(afa, 0)), "
-    "IFNULL(sub_id, 0), IF(storno = 'F', 1, 0), datum FROM invoices_archive WHERE jel = 'S'"
-    ") x GROUP BY x.biz";
+// The line sums of every invoice number of one ledger table, read in number order from the
+// index (jel, biz, ...) without touching the rows. The net sum is an unrounded ratio (double);
+// it is compared within a fillér.
+QString lineSums(const char *table) {
+    return QStringLiteral("SELECT biz, SUM(db) AS ldb, SUM(db * ft) AS lgross, SUM(db * ft * 1e2 / "
+                          "(100 + IFNULL(afa, 0))) AS lnet, MIN(IFNULL(sub_id, 0)) AS lsub1, "
+                          "MAX(IFNULL(sub_id, 0)) AS lsub2, MIN(IF(storno = 'F', 1, 0)) AS lst1, "
+                          "MAX(IF(storno = 'F', 1, 0)) AS lst2, MAX(datum) AS ldate FROM %1 WHERE "
+                          "jel = 'S' GROUP BY biz")
+        .arg(QLatin1String(table));
+}
+
+// An invoice line of `table` with the header h's number.
+QString hasLines(const char *table) {
+    // CONCAT of a number takes the column's collation (a CAST would clash with it).
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 i WHERE i.jel = 'S' AND i.biz = "
+                          "CONCAT(h.bizszam))")
+        .arg(QLatin1String(table));
+}
+
+// The debt state a balance gives (F_ft_status), in whole forints.
+QString stateOf(const QString &balance) {
+    return QStringLiteral("CASE WHEN ROUND(%1, 0) > 0 THEN 'tulfizet' WHEN ROUND(%1, 0) = 0 THEN "
+                          "'nem tartozik' ELSE 'tartozik' END")
+        .arg(balance);
+}
 
 // Column of cities_for_invoices per delivery mode, in the order of the nine codes.
 const char *const kModes[] = {"Dijbeszedo", "Kihordo", "Posta",  "Email",     "Egyeb",
@@ -191,10 +196,22 @@ QList<PassDef> makePasses() {
                 }});
     out.append({{{"bizonylatszam.ismetlodo", kNumbers, "Egy bizonylatszám több befizetésen"}},
                 [](const CheckPeriod &p) {
-                    return QStringLiteral("SELECT MIN(id) AS k, biz AS label, 1 AS c1 FROM ") +
-                           QLatin1String(kReceipts) +
-                           QStringLiteral(" r WHERE IFNULL(biz, '') <> ''") + receiptWindow(p) +
-                           QStringLiteral(" GROUP BY biz HAVING COUNT(*) > 1");
+                    // Each table in number order from its index, then the numbers that both
+                    // the live ledger and the closed years carry.
+                    const QString numbered =
+                        QStringLiteral(" WHERE jel = 'B' AND IFNULL(biz, '') <> ''") +
+                        receiptWindow(p);
+                    return QStringLiteral("SELECT MIN(id) AS k, biz AS label, 1 AS c1 FROM "
+                                          "invoices") +
+                           numbered +
+                           QStringLiteral(" GROUP BY biz HAVING COUNT(*) > 1 UNION ALL SELECT "
+                                          "MIN(id), biz, 1 FROM invoices_archive") +
+                           numbered +
+                           QStringLiteral(" GROUP BY biz HAVING COUNT(*) > 1 UNION ALL SELECT id, "
+                                          "biz, 1 FROM invoices") +
+                           numbered +
+                           QStringLiteral(" AND EXISTS (SELECT 1 FROM invoices_archive a WHERE "
+                                          "a.jel = 'B' AND a.biz = invoices.biz)");
                 }});
     out.append({{{"bizonylatszam.hezag", kNumbers, "Hiányzó bizonylatszámok a sorozatban"}},
                 [](const CheckPeriod &p) {
@@ -216,11 +233,6 @@ QList<PassDef> makePasses() {
     // ---------------------------------------------------------------- 2. invoices
     out.append(
         {{{"szamla.sorok_nelkul", kInvoices, "Lezárt, nem nulla összegű számla tételsorok nélkül"},
-          {"szamla.osszesen", kInvoices,
-           "A számlafej mennyisége, nettó vagy bruttó összege nem a tételsorok összege"},
-          {"szamla.fej_nelkul", kInvoices, "Számla tételsorai számlafej nélkül"},
-          {"szamla.elteres", kInvoices,
-           "A tételsorok előfizetője vagy sztornó jele eltér a számlafejétől"},
           {"szamla.befejezetlen", kInvoices,
            "Befejezetlen számlafej (finished = 0) futó számlázáson kívül"}},
          [](const CheckPeriod &p) {
@@ -228,38 +240,54 @@ QList<PassDef> makePasses() {
              // subscriber with nothing to bill. A header still unfinished inside a pending
              // batch belongs to a run that is going on (or will be continued).
              return QStringLiteral(
-                        "SELECT CAST(g.biz AS UNSIGNED) AS k, g.biz AS label, "
-                        "(g.hn = 1 AND g.hfin = 1 AND g.ln = 0 AND (g.hdb <> 0 OR g.hbr <> 0 OR "
-                        "g.hnet <> 0)) AS c1, "
-                        "(g.hn = 1 AND g.hfin = 1 AND g.ln > 0 AND (g.hdb <> g.ldb OR g.hbr <> "
-                        "ROUND(g.lgross, 2) OR ABS(g.hnet - g.lnet) > 0.01)) AS c2, "
-                        "(g.hn = 0 AND g.ln > 0) AS c3, "
-                        "(g.hn = 1 AND g.ln > 0 AND (g.lsub1 <> g.lsub2 OR g.lsub1 <> g.hsub OR "
-                        "g.lst1 <> g.lst2 OR g.lst1 <> g.hst)) AS c4, "
-                        "(g.hn > 0 AND g.hfin = 0 AND NOT EXISTS (SELECT 1 FROM "
-                        "cities_for_invoices b WHERE b.id = g.hbatch AND g.hbatch > 0 AND "
-                        "b.status = 0)) AS c5 FROM (") +
-                    QLatin1String(kInvoiceSums) + QStringLiteral(") g WHERE 1 = 1") +
-                    within(QStringLiteral("COALESCE(g.hdate, g.ldate)"), p);
+                        "SELECT h.bizszam AS k, CAST(h.bizszam AS CHAR) AS label, "
+                        "(IFNULL(h.finished, 0) = 1 AND (IFNULL(h.db, 0) <> 0 OR "
+                        "IFNULL(h.brutto, 0) <> 0 OR IFNULL(h.netto, 0) <> 0) AND NOT ") +
+                    hasLines("invoices") + QStringLiteral(" AND NOT ") +
+                    hasLines("invoices_archive") +
+                    QStringLiteral(") AS c1, (IFNULL(h.finished, 0) = 0 AND NOT EXISTS (SELECT 1 "
+                                   "FROM cities_for_invoices b WHERE b.id = "
+                                   "h.cities_for_invoices_id AND h.cities_for_invoices_id > 0 AND "
+                                   "b.status = 0)) AS c2 FROM invoiceheaders h WHERE 1 = 1") +
+                    within(QStringLiteral("h.kelt"), p);
+         }});
+    out.append(
+        {{{"szamla.osszesen", kInvoices,
+           "A számlafej mennyisége, nettó vagy bruttó összege nem a tételsorok összege"},
+          {"szamla.fej_nelkul", kInvoices, "Számla tételsorai számlafej nélkül"},
+          {"szamla.elteres", kInvoices,
+           "A tételsorok előfizetője vagy sztornó jele eltér a számlafejétől"}},
+         [](const CheckPeriod &p) {
+             // Read against the lines' date: an invoice's issue date, a credit note's own day.
+             return QStringLiteral(
+                        "SELECT CAST(l.biz AS UNSIGNED) AS k, l.biz AS label, (h.id IS NOT NULL "
+                        "AND IFNULL(h.finished, 0) = 1 AND (IFNULL(h.db, 0) <> l.ldb OR "
+                        "IFNULL(h.brutto, 0) <> ROUND(l.lgross, 2) OR ABS(IFNULL(h.netto, 0) - "
+                        "l.lnet) > 0.01)) AS c1, (h.id IS NULL) AS c2, (h.id IS NOT NULL AND "
+                        "(l.lsub1 <> l.lsub2 OR l.lsub1 <> IFNULL(h.sub_id, 0) OR l.lst1 <> "
+                        "l.lst2 OR l.lst1 <> IF(h.storno = 'F', 1, 0))) AS c3 FROM (") +
+                    lineSums("invoices") + QStringLiteral(" UNION ALL ") +
+                    lineSums("invoices_archive") +
+                    QStringLiteral(") l LEFT JOIN invoiceheaders h ON h.bizszam = l.biz WHERE 1 = "
+                                   "1") +
+                    within(QStringLiteral("l.ldate"), p);
          }});
 
     // ---------------------------------------------------------------- 3. balance state
     out.append({{{"egyenleg.ft_status", kBalance,
                   "subs.ft_status nem az egyenlegből (F_Egyenleg) adódó állapot"}},
                 [](const CheckPeriod &) {
-                    // F_Egyenleg for every subscriber at once: opening amount plus live
-                    // payments (ft) minus live invoice lines (db x ft); cash rounding is no
-                    // part of it. The state compares whole forints.
+                    // F_Egyenleg of every subscriber at once, read in subscriber order from the
+                    // index (sub_id, jel, storno, datum, db, ft): opening amount plus live
+                    // payments (ft) minus live invoice lines (db x ft); cash rounding is no part
+                    // of it.
                     return QStringLiteral(
-                        "SELECT v.id AS k, CONCAT(v.id, ' ', IFNULL(v.ft_status, 'NULL'), '->', "
-                        "v.expected) AS label, 1 AS c1 FROM (SELECT s.id, s.ft_status, CASE WHEN "
-                        "ROUND(IFNULL(s.nyitoft, 0) + IFNULL(m.mozgas, 0), 0) > 0 THEN "
-                        "'tulfizet' WHEN ROUND(IFNULL(s.nyitoft, 0) + IFNULL(m.mozgas, 0), 0) = 0 "
-                        "THEN 'nem tartozik' ELSE 'tartozik' END AS expected FROM subs s LEFT "
-                        "JOIN (SELECT sub_id, SUM(CASE WHEN jel = 'B' THEN ft ELSE -(db * ft) "
-                        "END) AS mozgas FROM invoices WHERE jel IN ('S', 'B') AND IFNULL(storno, "
-                        "'') <> 'F' GROUP BY sub_id) m ON m.sub_id = s.id) v WHERE NOT "
-                        "(v.ft_status <=> v.expected)");
+                               "SELECT s.id AS k, CONCAT(s.id, ' ', IFNULL(s.ft_status, 'NULL'), "
+                               "'->', %1) AS label, NOT (s.ft_status <=> %1) AS c1 FROM subs s "
+                               "LEFT JOIN (SELECT sub_id, SUM(IF(jel = 'B', ft, -(db * ft))) AS "
+                               "mozgas FROM invoices WHERE jel IN ('S', 'B') AND IFNULL(storno, "
+                               "'') <> 'F' GROUP BY sub_id) m ON m.sub_id = s.id")
+                        .arg(stateOf(QStringLiteral("IFNULL(s.nyitoft, 0) + IFNULL(m.mozgas, 0)")));
                 }});
 
     // ---------------------------------------------------------------- 4. billing batches
@@ -270,12 +298,17 @@ QList<PassDef> makePasses() {
     out.append({{{"tetel.ketszer", kBatches,
                   "Egy előfizető két számlája ugyanabban a számlázási tételben"}},
                 [](const CheckPeriod &p) {
+                    // Read in batch and subscriber order from the index (batch, sub_id, tipus).
+                    const QString period = batchPeriod(p);
                     return QStringLiteral(
                                "SELECT MIN(h.id) AS k, CONCAT(h.cities_for_invoices_id, '/', "
-                               "h.sub_id) AS label, 1 AS c1 FROM invoiceheaders h JOIN "
-                               "cities_for_invoices b ON b.id = h.cities_for_invoices_id WHERE "
+                               "h.sub_id) AS label, 1 AS c1 FROM invoiceheaders h WHERE "
                                "h.cities_for_invoices_id > 0 AND h.tipus = 'SZAMLA'") +
-                           batchPeriod(p) +
+                           (period.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" AND h.cities_for_invoices_id IN (SELECT b.id "
+                                                 "FROM cities_for_invoices b WHERE 1 = 1") +
+                                      period + QLatin1Char(')')) +
                            QStringLiteral(" GROUP BY h.cities_for_invoices_id, h.sub_id HAVING "
                                           "COUNT(*) > 1");
                 }});
@@ -318,32 +351,48 @@ QList<PassDef> makePasses() {
          }});
     out.append(
         {{{"bank.hianyzo_tetel", kBank,
-           "Befizetés nem létező banki tételre hivatkozik (Frozen: <tétel>)"},
+           "Rontott befizetés nem létező banki tételre hivatkozik (Frozen: <tétel>)"},
           {"befizetes.kerekites", kBank,
            "Pénztári (PTAR) befizetés kerekítése nem az 5 forintra kerekítés különbsége"}},
          [](const CheckPeriod &p) {
-             return QStringLiteral(
-                        "SELECT i.id AS k, i.biz AS label, (i.megj LIKE 'Frozen:%' AND NOT EXISTS "
-                        "(SELECT 1 FROM bank_deposits d WHERE d.id = CAST(TRIM(SUBSTRING(i.megj, "
-                        "8)) AS UNSIGNED))) AS c1, (i.tipus = 'PTAR' AND IFNULL(i.kerekites, 0) "
-                        "<> ROUND(i.ft / 5) * 5 - i.ft) AS c2 FROM invoices i WHERE i.jel = 'B' "
-                        "AND (i.megj LIKE 'Frozen:%' OR i.tipus = 'PTAR')") +
-                    within(QStringLiteral("i.datum"), p);
+             // The save gives up the cancelled payment of a deposit posted anew with "Frozen:"
+             // and the deposit's id; a cash payment keeps its rounding to 5 forints.
+             const QString dated = within(QStringLiteral("i.datum"), p);
+             // The void receipts come from the index; only their rows are read for the remark.
+             return QStringLiteral("SELECT i.id AS k, i.biz AS label, 1 AS c1, 0 AS c2 FROM "
+                                   "(SELECT DISTINCT id FROM invoices i WHERE i.jel = 'B' AND "
+                                   "i.storno = 'F'") +
+                    dated +
+                    QStringLiteral(") f STRAIGHT_JOIN invoices i ON i.id = f.id WHERE i.megj LIKE "
+                                   "'Frozen:%' AND NOT EXISTS (SELECT 1 FROM bank_deposits d WHERE "
+                                   "d.id = CAST(TRIM(SUBSTRING(i.megj, 8)) AS UNSIGNED)) UNION ALL "
+                                   "SELECT i.id, i.biz, 0, 1 FROM invoices i WHERE i.jel = 'B' AND "
+                                   "i.tipus = 'PTAR'") +
+                    dated +
+                    QStringLiteral(" AND IFNULL(i.kerekites, 0) <> ROUND(i.ft / 5) * 5 - i.ft");
          }});
 
     // ---------------------------------------------------------------- 6. references
-    out.append({{{"hivatkozas.fokonyv", kRefs,
-                  "Számla- vagy befizetéssor (élő vagy archív) nem létező előfizetőhöz"}},
-                [](const CheckPeriod &p) {
-                    const QString dated = within(QStringLiteral("datum"), p);
-                    return missingSubscribers(
-                        QStringLiteral("SELECT sub_id, SUM(n) AS n FROM (SELECT sub_id, COUNT(*) "
-                                       "AS n FROM invoices WHERE 1 = 1") +
+    out.append(
+        {{{"hivatkozas.fokonyv", kRefs,
+           "Számla- vagy befizetéssor (élő vagy archív) nem létező előfizetőhöz"}},
+         [](const CheckPeriod &p) {
+             // The subscribers of the ledger from the index (one entry per subscriber),
+             // their rows counted only for those that do not exist.
+             const QString dated = within(QStringLiteral("i.datum"), p);
+             const auto part = [&dated](const char *table) {
+                 return QStringLiteral("SELECT IFNULL(x.sub_id, 0) AS k, IFNULL(CAST(x.sub_id AS "
+                                       "CHAR), 'NULL') AS label, (SELECT COUNT(*) FROM %1 i WHERE "
+                                       "i.sub_id <=> x.sub_id")
+                            .arg(QLatin1String(table)) +
                         dated +
-                        QStringLiteral(" GROUP BY sub_id UNION ALL SELECT sub_id, COUNT(*) FROM "
-                                       "invoices_archive WHERE 1 = 1") +
-                        dated + QStringLiteral(" GROUP BY sub_id) a GROUP BY sub_id"));
-                }});
+                        QStringLiteral(") AS c1 FROM (SELECT DISTINCT sub_id FROM %1) x "
+                                       "WHERE NOT EXISTS (SELECT 1 FROM subs s WHERE s.id "
+                                       "= x.sub_id)")
+                            .arg(QLatin1String(table));
+             };
+             return part("invoices") + QStringLiteral(" UNION ALL ") + part("invoices_archive");
+         }});
     out.append({{{"hivatkozas.szamlafej", kRefs, "Számlafej nem létező előfizetőhöz"}},
                 [](const CheckPeriod &p) {
                     return missingSubscribers(

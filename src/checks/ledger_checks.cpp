@@ -10,16 +10,19 @@ namespace {
 // The pass folded into one row on the server: per rule the summed weight and the labels of
 // the first offending rows in key order.
 QString foldedPass(const PassDef &pass, const CheckPeriod &period) {
-    QStringList cols;
-    for (qsizetype i = 1; i <= pass.rules.size(); ++i)
+    QStringList cols, offends;
+    for (qsizetype i = 1; i <= pass.rules.size(); ++i) {
+        offends << QStringLiteral("v.c%1 > 0").arg(i);
         cols << QStringLiteral(
                     "IFNULL(SUM(v.c%1), 0) AS n%1, SUBSTRING_INDEX(GROUP_CONCAT(IF(v.c%1 "
                     "> 0, v.label, NULL) ORDER BY v.k SEPARATOR '|'), '|', %2) AS "
                     "f%1")
                     .arg(i)
                     .arg(kFirstIds);
+    }
+    // Only the offending rows reach the sums and lists.
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-           pass.sql(period) + QStringLiteral(") v");
+           pass.sql(period) + QStringLiteral(") v WHERE ") + offends.join(QStringLiteral(" OR "));
 }
 
 RuleOutcome outcomeOf(const RuleDef &d) {

@@ -1,6 +1,7 @@
 #include "ui/checks/check_window.h"
 
 #include "ui/core/date_field.h"
+#include "ui/core/grid_tools.h"
 
 #include <QApplication>
 #include <QColor>
@@ -14,8 +15,8 @@
 
 namespace ktv::ui {
 
-CheckWindow::CheckWindow(Context &ctx, QWidget *parent, FileOpener open)
-    : QDialog(parent), ctx_(ctx), open_(std::move(open)) {
+CheckWindow::CheckWindow(Context &ctx, QWidget *parent, Opener open)
+    : QDialog(parent), ctx_(ctx), open_(open ? std::move(open) : desktopOpener()) {
     setObjectName(QStringLiteral("Adatellenorzes"));
     setWindowTitle(QStringLiteral("Adatellenőrzés"));
     resize(1000, 620);

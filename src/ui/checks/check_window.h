@@ -2,7 +2,9 @@
 // "Adatellenőrzés" (ADATELLENORZES, administrators): the ledger checks of checks/ledger_checks.h
 // in a window, one grid row per rule, with the export of the grid to .xlsx.
 #include "checks/ledger_checks.h"
-#include "ui/core/grid_tools.h"
+
+#include <QUrl>
+#include <functional>
 
 #include <QDialog>
 
@@ -18,8 +20,9 @@ class DateField;
 class CheckWindow final : public QDialog {
     Q_OBJECT
 public:
-    explicit CheckWindow(Context &ctx, QWidget *parent = nullptr,
-                         FileOpener open = desktopOpener());
+    // Opens the exported file with the desktop's program for it.
+    using Opener = std::function<bool(const QUrl &)>;
+    explicit CheckWindow(Context &ctx, QWidget *parent = nullptr, Opener open = {});
     // "Ellenőrzés": runs every rule for the period typed and fills the grid.
     void runChecks();
     // "Excel export": the grid with its headings into Export/adatellenorzes_*.xlsx, opened.
@@ -30,7 +33,7 @@ private:
     void fill();
 
     Context &ctx_;
-    FileOpener open_;
+    Opener open_;
     DateField *from_;
     DateField *to_;
     QProgressBar *bar_;
