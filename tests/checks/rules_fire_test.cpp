@@ -31,8 +31,8 @@ const Case kCases[] = {
      "UPDATE invoiceheaders SET bizszam = @m WHERE bizszam = @m + 2; UPDATE invoices SET biz = "
      "@m WHERE jel = 'S' AND biz = @m + 2; UPDATE rendszer SET Ertek = Ertek - 2 WHERE "
      "Azonositonev = 'SzamlaSzam'",
-     1,
-     "@m + 1"},
+     2,
+     "CONCAT(@m, '-', @m + 1)"},
     {{"szamlaszam.szamlalo"},
      "UPDATE rendszer SET Ertek = Ertek - 1 WHERE Azonositonev = 'SzamlaSzam'",
      "UPDATE rendszer SET Ertek = Ertek + 1 WHERE Azonositonev = 'SzamlaSzam'",
@@ -52,8 +52,8 @@ const Case kCases[] = {
      "'BizSzam'",
      "UPDATE invoices SET biz = @rb WHERE id = @r; UPDATE rendszer SET Ertek = Ertek - 2 WHERE "
      "Azonositonev = 'BizSzam'",
-     1,
-     "@rb + 1"},
+     2,
+     "CONCAT(@rb, '-', @rb + 1)"},
     {{"bizonylatszam.szamlalo"},
      "UPDATE rendszer SET Ertek = Ertek - 1 WHERE Azonositonev = 'BizSzam'",
      "UPDATE rendszer SET Ertek = Ertek + 1 WHERE Azonositonev = 'BizSzam'",
@@ -133,9 +133,9 @@ const Case kCases[] = {
      "'#'",
      true},
     {{"bank.hianyzo_tetel"},
-     "SET @pm = (SELECT megj FROM invoices WHERE id = @p); UPDATE invoices SET megj = 'Frozen: "
-     "999999' WHERE id = @p",
-     "UPDATE invoices SET megj = @pm WHERE id = @p",
+     "SET @pm = (SELECT megj FROM invoices WHERE id = @p); UPDATE invoices SET storno = 'F', "
+     "megj = 'Frozen: 999999' WHERE id = @p",
+     "UPDATE invoices SET storno = ' ', megj = @pm WHERE id = @p",
      1,
      "@pb"},
     {{"befizetes.kerekites"},
