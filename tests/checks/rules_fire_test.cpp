@@ -139,11 +139,14 @@ const Case kCases[] = {
      1,
      "@pb"},
     {{"befizetes.kerekites"},
-     "SET @k = (SELECT MIN(id) FROM invoices WHERE jel = 'B' AND tipus = 'PTAR'); UPDATE "
-     "invoices SET kerekites = kerekites + 1 WHERE id = @k",
-     "UPDATE invoices SET kerekites = kerekites - 1 WHERE id = @k",
+     "SET @nb = (SELECT Ertek + 1 FROM rendszer WHERE Azonositonev = 'BizSzam'); INSERT INTO "
+     "invoices (sub_id, biz, jel, db, ft, datum, storno, tipus, kerekites) VALUES (@s, @nb, 'B', "
+     "1, 1232, CURDATE(), ' ', 'PTAR', 0); UPDATE rendszer SET Ertek = @nb WHERE Azonositonev = "
+     "'BizSzam'",
+     "DELETE FROM invoices WHERE jel = 'B' AND biz = @nb; UPDATE rendszer SET Ertek = @nb - 1 "
+     "WHERE Azonositonev = 'BizSzam'",
      1,
-     "(SELECT biz FROM invoices WHERE id = @k)"},
+     "@nb"},
     {{"hivatkozas.fokonyv"},
      "INSERT INTO invoices (sub_id, jel, db, ft, datum, storno) VALUES (999999, 'B', 1, 100, "
      "CURDATE(), ' ')",
