@@ -379,7 +379,10 @@ CREATE TABLE invoices (
   KEY ix_invoices_biz (biz, jel),
   KEY ix_invoices_datum (datum, jel),
   KEY ix_invoices_pay (sub_id, datum, ft),
-  KEY ix_invoices_prov (provlocation_id)
+  KEY ix_invoices_prov (provlocation_id),
+  -- Receipts and invoice lines in number order with what the ledger check sums (ktv-batch
+  -- check reads the whole ledger from indexes, never from the rows).
+  KEY ix_invoices_jel_biz (jel, biz, sub_id, storno, db, ft, afa, datum, tipus, kerekites)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Closed years: the same columns and keys as invoices.
@@ -422,11 +425,12 @@ CREATE TABLE invoiceheaders (
   szla_kezbesites VARCHAR(20) NULL DEFAULT NULL,
   keszites_mod VARCHAR(20) NULL DEFAULT NULL,
   PRIMARY KEY (id),
-  KEY ix_invoiceheaders_biz (bizszam, jel),
+  -- With the columns the ledger check compares with the lines.
+  KEY ix_invoiceheaders_biz (bizszam, jel, sub_id, storno, finished, db, netto, brutto),
   KEY ix_invoiceheaders_sub (sub_id, kelt),
   KEY ix_invoiceheaders_batch (cities_for_invoices_id, szla_kezbesites),
   -- The billing run's "already invoiced in this batch" look-up.
-  KEY ix_invoiceheaders_batch_sub (cities_for_invoices_id, sub_id),
+  KEY ix_invoiceheaders_batch_sub (cities_for_invoices_id, sub_id, tipus, szla_kezbesites),
   KEY ix_invoiceheaders_kelt (kelt)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 

@@ -77,6 +77,7 @@ static QList<Command> commands()
     addBankFileCommands(out);
     addInvoiceCommands(out);
     addBankImportCommands(out);
+    addCheckCommands(out);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
 #include "ui/billing/nav_window.h"
+#include "ui/checks/check_window.h"
 #include "ui/desk/desk_window.h"
 #include "ui/digitaltv/digital_operations.h"
 #include "ui/directdebit/bank_ki_window.h"
@@ -39,6 +40,8 @@ void registerSubsystemOperations(MainWindow &w)
         });
     });
     w.registerOperation(QStringLiteral("UGIROUGYFEL"), [&w] { UGIROUGYFEL(w.context(), &w); });
+    w.registerOperation(QStringLiteral("ADATELLENORZES"),
+                        [&w] { ADATELLENORZES(w.context(), &w); });
 }
 
 } // namespace ktv::ui

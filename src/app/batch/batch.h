@@ -66,5 +66,6 @@ void addTelephoneCommands(QList<Command> &out);
 void addBankFileCommands(QList<Command> &out);
 void addInvoiceCommands(QList<Command> &out);
 void addBankImportCommands(QList<Command> &out);
+void addCheckCommands(QList<Command> &out);
 
 } // namespace ktv::batch

@@ -97,6 +97,8 @@ const QList<MenuEntry> &mainMenuTable()
         {"&ADMIN", 0, "---", "", ""},
         {"&ADMIN", 0, "SYSTEM_LOG duplikáció jel beállíltása", "SETSYSTEMLOGDUPLICATIONS",
          "admin"},
+        {"&ADMIN", 0, "---", "", ""},
+        {"&ADMIN", 0, "Adatellenőrzés", "ADATELLENORZES", "admin"},
 
         {"VÉGE", 0, "Kilépés a programból :) Bye Bye", "LOGOUT", ""},
     };
