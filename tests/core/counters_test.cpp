@@ -1,7 +1,7 @@
 // The document counters of rendszer: the stored text read as a number, and the settings rows
 // that hold them.
 #include "core/company_settings.h"
-#include "core/counters.h"
+#include "ledger/counters.h"
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/transaction.h"
