@@ -1,4 +1,5 @@
 #include "core/demo_data.h"
+#include "core/demo_report_data.h"
 
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
@@ -1347,7 +1348,7 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
 
     DemoBuilder builder(c, opt);
     QString err;
-    if (!builder.run(&err))
+    if (!builder.run(&err) || !addReportDemoData(ctx, opt, &err))
         return fail(err);
     if (summary)
         *summary = builder.summary();
