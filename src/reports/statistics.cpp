@@ -195,7 +195,7 @@ std::optional<ReportOutput> RDIJCSOM(Context &ctx, const RunInfo &run, const QDa
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
         QString name = row.str(QStringLiteral("Cikknev")).trimmed();
-        if (row.value(QStringLiteral("Cikknev")).isNone()) name = QStringLiteral("TELEFON");
+        if (name.isEmpty()) name = QStringLiteral("TELEFON"); // no product: telephone traffic
         const double gross = row.num(QStringLiteral("Szlaft"));
         const double net = billing::NETTO(gross, int(row.num(QStringLiteral("Afakulcs"))));
         const double qty = row.num(QStringLiteral("Tetelszam"));

@@ -1,5 +1,6 @@
 // The subscriber, tariff-item and telephone lists: their counts and sums against plain SQL over
 // the same rows, the rows a missing town must not drop, and the per-number page runs.
+#include "billing/collection.h"
 #include "payments/balance.h"
 #include "report_fixture.h"
 #include "reports/phone_lists.h"
@@ -98,11 +99,27 @@ TEST_F(Lists, SubscribersInDebtByAmountAndByMonths) {
     EXPECT_NE(out->job.page(0).findText(QStringLiteral("ÖSSZESEN: %1 Ügyfél").arg(expected.size())),
               nullptr);
 
-    // "Hónap" and 2: only the debt beyond twice the monthly fees (Nagy Béla: 8 812.8 > 2 x 3 000).
+    // "Hónap" and 2: only the debt beyond twice the monthly sum of the current fee lines, as
+    // the balance and the fee collection of each subscriber give them one by one.
     d = {true, 2, true, false};
     out = reports::RUGYFDIJCSOM(f.ctx, run, {}, d);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->rows, 1);
+    expected.clear();
+    for (int i = 1; i <= subs.rowCount(); ++i) {
+        const QString id = subs.str(i, QStringLiteral("id"));
+        qint64 monthly = 0;
+        for (const billing::BillableLine &l : billing::DIJFELGYUJT(f.ctx, id))
+            monthly += l.gross();
+        if (payments::EGYENLEG(f.ctx, id).balance < -2.0 * double(monthly) / 100000.0)
+            expected << subs.str(i, QStringLiteral("name"));
+    }
+    listed.clear();
+    for (const print::TextItem &t : out->job.page(0).texts())
+        if (t.x == 20 && t.y >= 40 && !t.text.startsWith(QStringLiteral("ÖSSZESEN")))
+            listed << t.text;
+    EXPECT_EQ(listed, expected);
+    ASSERT_TRUE(expected.contains(QStringLiteral("Nagy Béla")));
+    EXPECT_FALSE(expected.contains(QStringLiteral("Kovács Anna"))); // 14 000 < 2 x 8 000
     const print::TextItem *name = out->job.page(0).findText(QStringLiteral("Nagy Béla"));
     ASSERT_NE(name, nullptr);
     // Fee lines one per row, 3 mm apart, at 150.

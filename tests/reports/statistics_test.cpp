@@ -43,7 +43,7 @@ TEST_F(Reports, InvoiceCountsKeepEveryMonthAndAddTheArchive) {
     const print::Page &p = out->job.page(0);
     QList<double> tvRows;
     for (const print::TextItem &t : p.texts())
-        if (t.text == QLatin1String("Kábeltelevízió")) tvRows << t.y;
+        if (t.text == QStringLiteral("Kábeltelevízió")) tvRows << t.y;
     ASSERT_EQ(tvRows.size(), 3);
     auto at = [&](double y, double x) {
         for (const print::TextItem &t : p.texts())
