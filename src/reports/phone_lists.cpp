@@ -65,11 +65,7 @@ std::optional<ReportOutput> RTELLIMIT(Context &ctx, const RunInfo &run) {
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
         page.text(20, row.str(QStringLiteral("name")).trimmed(), f7);
-        page.text(50,
-                  row.str(QStringLiteral("varos")).trimmed() + QLatin1Char(' ') +
-                      row.str(QStringLiteral("utca")).trimmed() + QLatin1Char(' ') +
-                      row.str(QStringLiteral("hsz")).trimmed(),
-                  f7);
+        page.text(50, addressText(row, QStringLiteral(" ")), f7);
         page.text(120, row.str(QStringLiteral("Tel")).trimmed(), f7);
         page.text(160, grouped(row.num(QStringLiteral("Ft"))), f7, Align::Right);
         page.text(200, grouped(row.num(QStringLiteral("Lim"))), f7, Align::Right);

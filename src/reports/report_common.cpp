@@ -66,6 +66,12 @@ QString invoiceLineCondition(const QString &a) {
     return QStringLiteral("%1.jel = 'S' AND IFNULL(%1.storno, ' ') <> 'F'").arg(a);
 }
 
+QString addressText(const Row &row, const QString &sep) {
+    return row.str(QStringLiteral("varos")).trimmed() + sep +
+           row.str(QStringLiteral("utca")).trimmed() + QLatin1Char(' ') +
+           row.str(QStringLiteral("hsz")).trimmed();
+}
+
 std::optional<QStringList> CIKKGYUJT(Context &ctx) {
     Result r = SQL(ctx, QStringLiteral("SELECT nev AS CikkNev FROM products GROUP BY nev"));
     if (r.error()) return std::nullopt;

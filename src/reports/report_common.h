@@ -2,6 +2,7 @@
 // What the printed lists share: the run's output (pages, row count, and for the statistics the
 // rows of their spreadsheet), the run's fixed inputs, and the helpers of their statements.
 #include "core/context.h"
+#include "core/db_result.h"
 #include "core/print/page_model.h"
 #include "core/value.h"
 
@@ -81,6 +82,9 @@ QString periodText(const QDate &from, const QDate &to);
 QString currentRateCondition(const QString &alias = QStringLiteral("r"));
 // The invoice-line condition on alias i: jel "S", not cancelled.
 QString invoiceLineCondition(const QString &alias = QStringLiteral("i"));
+
+// Town, separator, street, a blank and house number from the columns varos, utca and hsz.
+QString addressText(const Row &row, const QString &sep);
 
 // CIKKGYUJT: the distinct product names.
 std::optional<QStringList> CIKKGYUJT(Context &ctx);

@@ -19,12 +19,6 @@ namespace {
 
 const print::Font f6 = listFont(6), f7 = listFont(7);
 
-QString address(const Row &row, const QString &sep) {
-    return row.str(QStringLiteral("varos")).trimmed() + sep +
-           row.str(QStringLiteral("utca")).trimmed() + QLatin1Char(' ') +
-           row.str(QStringLiteral("hsz")).trimmed();
-}
-
 } // namespace
 
 QString subscriberConditions(const SubscriberFilter &f) {
@@ -73,7 +67,7 @@ std::optional<ReportOutput> RDIJLEJAR(Context &ctx, const RunInfo &run, const QD
         page.text(25, ANY2STR(row.value(QStringLiteral("sub_id"))), listFont(6, true),
                   Align::Right);
         page.text(30, row.str(QStringLiteral("name")).trimmed(), f6);
-        page.text(80, address(row, QStringLiteral(", ")), f6);
+        page.text(80, addressText(row, QStringLiteral(", ")), f6);
         page.text(130,
                   QStringLiteral("[ ") + row.str(QStringLiteral("aktiv")).trimmed() +
                       QStringLiteral(" ] ") + row.str(QStringLiteral("termek")).trimmed(),
@@ -208,11 +202,7 @@ std::optional<ReportOutput> RUGYFDIJCSOM(Context &ctx, const RunInfo &run,
             if (!(balance < -limit)) continue;
         }
         page.text(20, row.str(QStringLiteral("name")).trimmed(), f7);
-        page.text(80,
-                  row.str(QStringLiteral("varos")).trimmed() + QLatin1Char(' ') +
-                      row.str(QStringLiteral("utca")).trimmed() + QLatin1Char(' ') +
-                      row.str(QStringLiteral("hsz")).trimmed(),
-                  f7);
+        page.text(80, addressText(row, QStringLiteral(" ")), f7);
         for (const billing::BillableLine &l : lines) {
             page.text(150, l.name, f7);
             page.advance();
@@ -267,7 +257,7 @@ std::optional<ReportOutput> RSZOLGVAL(Context &ctx, const RunInfo &run,
         const double db = row.num(QStringLiteral("db"));
         page.text(20, grouped(row.num(QStringLiteral("sub_id"))), f6);
         page.text(40, row.str(QStringLiteral("name")).trimmed(), f6);
-        page.text(80, address(row, QStringLiteral(", ")), f6);
+        page.text(80, addressText(row, QStringLiteral(", ")), f6);
         page.text(160, product, f6);
         page.text(200, plain(db), f6, Align::Right);
         page.advance();
