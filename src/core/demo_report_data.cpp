@@ -33,11 +33,13 @@ bool addReportDemoData(Context &ctx, const DemoOptions &opt, QString *error) {
         // Some internet and telephone subscribers also hold the new products.
         QStringLiteral(
             "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, "
-            "lej) SELECT provlocation_id, sub_id, IF(product_id = 10, 28, 26 + id % 2), "
-            "1, 0, kezdete, lej FROM rates WHERE product_id IN (5, 6, 10) AND id % 5 = 0"),
+            "lej, modified) SELECT provlocation_id, sub_id, IF(product_id = 10, 28, 26 + id % 2), "
+            "1, 0, kezdete, lej, modified FROM rates WHERE product_id IN (5, 6, 10) AND id % 5 = 0 "
+            "ORDER BY id"),
         // Tariff items ending inside the next three months.
-        QStringLiteral("UPDATE rates SET lej = %1 + INTERVAL (1 + id % 90) DAY "
-                       "WHERE id % 23 = 0 AND lej > %1 + INTERVAL 90 DAY")
+        QStringLiteral(
+            "UPDATE rates SET lej = %1 + INTERVAL (1 + id % 90) DAY, modified = modified "
+            "WHERE id % 23 = 0 AND lej > %1 + INTERVAL 90 DAY")
             .arg(today),
         // Every twentieth invoice of the ledger cancelled, header and lines alike.
         QStringLiteral("UPDATE invoices SET storno = 'F' WHERE jel = 'S' AND "
@@ -54,7 +56,8 @@ bool addReportDemoData(Context &ctx, const DemoOptions &opt, QString *error) {
         QStringLiteral("UPDATE phones SET ftlimit = 5000 + (id % 4) * 2500"),
         QStringLiteral("INSERT INTO %1 (phone_num, osszeg) SELECT CONCAT('36', p.telszam), "
                        "IF(p.id % 7 = 0, 4000 + p.id % 3000, 300 + p.id % 1500) FROM phones p "
-                       "JOIN (SELECT 0 AS m UNION ALL SELECT 1 UNION ALL SELECT 2) months")
+                       "JOIN (SELECT 0 AS m UNION ALL SELECT 1 UNION ALL SELECT 2) months ORDER BY "
+                       "p.id, months.m")
             .arg(table(ctx, "lm_data")),
         // Eight calls a line in the last month.
         QStringLiteral(
@@ -65,7 +68,8 @@ bool addReportDemoData(Context &ctx, const DemoOptions &opt, QString *error) {
             "SEC_TO_TIME(28800 + (p.id * 31 + d.n * 977) % 43200), "
             "IF(d.n % 3 = 0, 'Mobil', 'Belföld'), 15 + (p.id * 13 + d.n * 37) % 900, "
             "ROUND((15 + (p.id * 13 + d.n * 37) % 900) * IF(d.n % 3 = 0, 0.45, 0.12), 4), "
-            "IF(d.n % 4 = 0, 5, 0), 'HUF', IF(d.n % 2 = 0, 'O', 'P') FROM phones p JOIN %3 d")
+            "IF(d.n % 4 = 0, 5, 0), 'HUF', IF(d.n % 2 = 0, 'O', 'P') FROM phones p JOIN %3 d ORDER "
+            "BY p.id, d.n")
             .arg(table(ctx, "cdr_datas"), today, digits),
     };
     Transaction tx(ctx);
