@@ -71,6 +71,7 @@ static QList<Command> commands()
     addDemoCommands(out);
     addUserCommands(out);
     addPrintCommands(out);
+    addReportCommands(out);
     addMiddlewareCommands(out);
     addBillingCommands(out);
     addTelephoneCommands(out);

@@ -3,6 +3,7 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
+#include "documents/list_page.h"
 
 namespace ktv {
 
@@ -56,47 +57,38 @@ print::PageJob eventLogJob(const QString &progName, const QDate &from, const QDa
                            const std::function<void(int)> &progress)
 {
     print::PageJob job(QStringLiteral("Eseménynapló"));
-    const QString stamp = DATETIME(now);
     const QString title = QStringLiteral("Eseménynapló") + QStringLiteral(" Időszak: ") +
                           dottedDate(from) + QLatin1Char('-') + dottedDate(to);
     const Font f7 = Font::arial(7), f6 = Font::arial(6), f5 = Font::arial(5);
 
-    auto header = [&] {
-        const int page = job.newPage();
-        job.text(10, 20, progName, f7);
-        job.text(200, 20, QStringLiteral("Lap: ") + QString::number(page), f7, Align::Right);
-        job.text(10, 25, stamp, f7);
-        job.text(105, 25, title, Font::arial(8, true), Align::Center);
-        job.text(10, 35, QStringLiteral("Dátum"), f7);
-        job.text(37, 35, QStringLiteral("Ügyfél Id"), f7, Align::Right);
-        job.text(42, 35, QStringLiteral("Modul"), f7);
-        job.text(65, 35, QStringLiteral("Üzenet"), f7);
-        job.text(200, 35, QStringLiteral("User"), f7, Align::Right);
-        job.line(10, 38, 200, 38);
-    };
-
-    header();
-    double row = 40;
+    documents::ListHeader h = documents::ListHeader::styleA();
+    h.left = 10;
+    h.pageFont = h.dateFont = f7;
+    h.titleFont = Font::arial(8, true);
+    h.ruleFrom = 10;
+    h.ruleWidth = 0.2;
+    documents::ListPage page(job, progName, DATETIME(now), title, h,
+                             {{10, QStringLiteral("Dátum")},
+                              {37, QStringLiteral("Ügyfél Id"), Align::Right},
+                              {42, QStringLiteral("Modul")},
+                              {65, QStringLiteral("Üzenet")},
+                              {200, QStringLiteral("User"), Align::Right}});
+    page.start();
     int done = 0;
     for (const EventLogLine &l : lines) {
-        job.text(10, row, l.date, f6);
-        job.text(37, row, subIdText(l.subId), f6, Align::Right);
-        job.text(42, row, l.modul, f6);
-        job.text(65, row, l.msg, f5);
-        job.text(200, row, l.user, f6, Align::Right);
-        if (row > 270) {
-            header();
-            row = 40;
-        } else {
-            row += 5;
-        }
+        page.text(10, l.date, f6);
+        page.text(37, subIdText(l.subId), f6, Align::Right);
+        page.text(42, l.modul, f6);
+        page.text(65, l.msg, f5);
+        page.text(200, l.user, f6, Align::Right);
+        page.advance();
         ++done;
         if (progress)
             progress(int(done * 100 / lines.size()));
     }
-    job.line(10, row, 200, row);
-    job.text(170, row + 2, QStringLiteral("Összesen: "), f7, Align::Right);
-    job.text(200, row + 2, groupedNumber(double(lines.size())).trimmed(), f7, Align::Right);
+    page.rule(10, 200, 0.2);
+    page.textBelow(2, 170, QStringLiteral("Összesen: "), f7, Align::Right);
+    page.textBelow(2, 200, documents::grouped(double(lines.size())), f7, Align::Right);
     // The page-break check after the total would only open a page holding nothing but the
     // header, so the job ends here.
     return job;

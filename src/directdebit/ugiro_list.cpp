@@ -5,6 +5,7 @@
 #include "core/sql_literal.h"
 #include "core/text_conv.h"
 #include "directdebit/ugiro_records.h"
+#include "documents/list_page.h"
 
 #include <cmath>
 
@@ -80,51 +81,50 @@ print::PageJob ugiroListJob(const QString &progName, const QDate &today,
     const Font head = Font::arial(10, true), cols = Font::arial(9, true), text = Font::arial(9),
                small = Font::arial(7);
 
-    auto header = [&] {
-        const int page = job.newPage();
-        job.text(15, 10, progName, head);
-        job.text(200, 10, QStringLiteral("Lapszám: ") + QString::number(page), head, Align::Right);
-        job.text(15, 15, dottedDate(today), text);
-        job.text(105, 15, QStringLiteral("UGIRO LISTA"), head, Align::Center);
-        job.text(15, 25, QStringLiteral("Név"), cols);
-        job.text(80, 25, QStringLiteral("Cím"), cols);
-        job.text(180, 25, QStringLiteral("Számlaszám"), cols, Align::Right);
-        job.text(200, 25, QStringLiteral("Összeg"), cols, Align::Right);
-        job.line(15, 28, 200, 28);
-    };
-
-    header();
-    double row = 30;
+    // This list keeps its own geometry: header rows 10/15, heads at 25, rows from 30.
+    documents::ListHeader h = documents::ListHeader::styleB();
+    h.left = 15;
+    h.topRow = 10;
+    h.secondRow = 15;
+    h.progFont = h.pageFont = h.titleFont = head;
+    h.dateFont = text;
+    h.headsRow = 25;
+    h.headsFont = cols;
+    h.ruleRow = 28;
+    h.ruleFrom = 15;
+    h.ruleWidth = 0.2;
+    documents::ListPage page(job, progName, dottedDate(today), QStringLiteral("UGIRO LISTA"), h,
+                             {{15, QStringLiteral("Név")},
+                              {80, QStringLiteral("Cím")},
+                              {180, QStringLiteral("Számlaszám"), Align::Right},
+                              {200, QStringLiteral("Összeg"), Align::Right}},
+                             {30, 5, 270});
+    page.start();
     qint64 total = 0;
     int done = 0;
     for (const UgiroListLine &l : lines) {
-        job.text(15, row,
-                 fitted(ugiroCustomerId(l.subId) + QStringLiteral("  ") + l.name, text, 63), text);
+        page.text(15, fitted(ugiroCustomerId(l.subId) + QStringLiteral("  ") + l.name, text, 63),
+                  text);
         QString address = l.town;
         const QString street = (l.street + QLatin1Char(' ') + l.houseNumber).trimmed();
         if (!street.isEmpty())
             address += (address.isEmpty() ? QString() : QStringLiteral(", ")) + street;
         const double accountLeft = 180 - print::textWidthMm(l.account, text);
-        job.text(80, row + 0.5, fitted(address, small, accountLeft - 2 - 80), small);
-        job.text(180, row, l.account, text, Align::Right);
-        job.text(200, row, money(l.arrears), text, Align::Right);
+        page.textBelow(0.5, 80, fitted(address, small, accountLeft - 2 - 80), small);
+        page.text(180, l.account, text, Align::Right);
+        page.text(200, money(l.arrears), text, Align::Right);
         total += l.arrears;
-        if (row > 270) {
-            header();
-            row = 30;
-        } else {
-            row += 5;
-        }
+        page.advance();
         ++done;
         if (progress)
             progress(int(done * 100 / lines.size()));
     }
-    job.line(182, row, 200, row);
+    page.rule(182, 200, 0.2);
     // The total in the money picture as it is, leading blanks included.
-    job.text(200, row + 1,
-             QString::number(lines.size()) + QStringLiteral(" ügyfél:") +
-                 groupedNumber(double(total) / 100.0),
-             cols, Align::Right);
+    page.textBelow(1, 200,
+                   QString::number(lines.size()) + QStringLiteral(" ügyfél:") +
+                       groupedNumber(double(total) / 100.0),
+                   cols, Align::Right);
     return job;
 }
 

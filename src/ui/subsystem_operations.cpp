@@ -13,6 +13,7 @@
 #include "ui/directdebit/ugiro_window.h"
 #include "ui/payments/bank_deposit_window.h"
 #include "ui/masterdata/masterdata_operations.h"
+#include "ui/reports/report_windows.h"
 #include "ui/telephone/telephone_operations.h"
 
 namespace ktv::ui {
@@ -30,6 +31,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerBillingOperations(w);
     registerTelephoneOperations(w);
     registerDigitalOperations(w);
+    registerReportOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });

@@ -60,6 +60,7 @@ void addSchemaCommands(QList<Command> &out);
 void addDemoCommands(QList<Command> &out);
 void addUserCommands(QList<Command> &out);
 void addPrintCommands(QList<Command> &out);
+void addReportCommands(QList<Command> &out);
 void addMiddlewareCommands(QList<Command> &out);
 void addBillingCommands(QList<Command> &out);
 void addTelephoneCommands(QList<Command> &out);

@@ -1,0 +1,268 @@
+// "print NAME [filters] --pdf FILE [--xlsx FILE]": the printed list reports rendered without a
+// display through the same functions the windows use. Each prints
+// "print NAME: <pages> pages, <rows> rows" and exits non-zero when a statement failed.
+#include "batch/batch.h"
+
+#include "core/print/pdf_render.h"
+#include "core/startup.h"
+#include "core/text_conv.h"
+#include "reports/phone_lists.h"
+#include "reports/stat_xlsx.h"
+#include "reports/statistics.h"
+#include "reports/tariff_lists.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace ktv::batch {
+
+namespace {
+
+using reports::ReportOutput;
+using reports::RunInfo;
+using Build = std::function<std::optional<ReportOutput>(Env &, const RunInfo &)>;
+
+struct ReportCommand {
+    const char *name;
+    const char *usage;
+    Build build;
+};
+
+// Option errors: the build prints the reason and returns nullopt.
+bool dateOpt(Env &env, const char *name, QDate &out) {
+    out = parseDottedDate(env.opt(QLatin1String(name)));
+    if (!out.isValid()) std::fprintf(stderr, "ktv-batch: --%s needs a date as yyyy.mm.dd\n", name);
+    return out.isValid();
+}
+
+bool period(Env &env, QDate &from, QDate &to) {
+    return dateOpt(env, "from", from) && dateOpt(env, "to", to);
+}
+
+// The code lists the reports name groups and types by: from the working folder, else the ones
+// shipped with the program.
+void loadLists(Env &env) {
+    const std::pair<QStringList *, const char *> lists[] = {{&env.ctx.st.CIKKCSOP, "CikkCsop.dat"},
+                                                            {&env.ctx.st.TIPUSTOMB, "Tipus.dat"}};
+    for (const auto &[list, file] : lists) {
+        QFile f(env.ctx.path(QStringLiteral("Rendszer/") + QLatin1String(file)));
+        if (!f.exists())
+            f.setFileName(QStringLiteral(KTV_SOURCE_DIR "/data/Rendszer/") + QLatin1String(file));
+        if (f.open(QIODevice::ReadOnly)) *list = splitCodeList(f.readAll());
+    }
+}
+
+QList<int> intList(const QString &text) {
+    QList<int> out;
+    for (const QString &p : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << p.trimmed().toInt();
+    return out;
+}
+
+std::optional<ReportOutput> buildRszlakszama(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    return reports::RSZLAKSZAMA(env.ctx, run, from, to);
+}
+
+std::optional<ReportOutput> buildRdijcsom(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    return reports::RDIJCSOM(env.ctx, run, from, to);
+}
+
+std::optional<ReportOutput> buildRfogystat(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    const QString by = env.opt(QStringLiteral("by"), QStringLiteral("performance"));
+    if (by != QLatin1String("performance") && by != QLatin1String("issue")) {
+        std::fprintf(stderr, "ktv-batch: --by is performance or issue\n");
+        return std::nullopt;
+    }
+    return reports::RFOGYSTAT(env.ctx, run,
+                              by == QLatin1String("issue") ? reports::PeriodBy::Issue
+                                                           : reports::PeriodBy::Performance,
+                              from, to);
+}
+
+std::optional<ReportOutput> buildRdijcsfalu(Env &env, const RunInfo &run) {
+    const QList<int> groups = intList(env.opt(QStringLiteral("groups")));
+    if (groups.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: Nem történt választás (--groups 1,2)\n");
+        return std::nullopt;
+    }
+    const QDate today = QDate::currentDate();
+    QDate from = parseDottedDate(env.opt(QStringLiteral("from")));
+    QDate to = parseDottedDate(env.opt(QStringLiteral("to")));
+    return reports::RDIJCSFALU(env.ctx, run, groups, from.isValid() ? from : today,
+                               to.isValid() ? to : today);
+}
+
+std::optional<ReportOutput> buildRdijlejar(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    return reports::RDIJLEJAR(env.ctx, run, from, to);
+}
+
+// The subscriber filter from --type, --towns and --states (default A,S,M). One list per town
+// named, all in one job.
+reports::SubscriberFilter subscriberFilter(Env &env) {
+    reports::SubscriberFilter f;
+    f.type = env.opt(QStringLiteral("type"));
+    if (env.options.contains(QStringLiteral("states"))) {
+        f.states.clear();
+        const QStringList given =
+            env.opt(QStringLiteral("states")).toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const char *code : {"A", "S", "M", "L"})
+            if (given.contains(QLatin1String(code))) f.states << QLatin1String(code);
+    }
+    return f;
+}
+
+// Runs the list once per town of --towns (or once for every town) and joins the pages.
+std::optional<ReportOutput>
+perTown(Env &env,
+        const std::function<std::optional<ReportOutput>(reports::SubscriberFilter)> &one) {
+    reports::SubscriberFilter f = subscriberFilter(env);
+    const QStringList towns =
+        env.opt(QStringLiteral("towns")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (towns.isEmpty()) return one(f);
+    std::optional<ReportOutput> all;
+    for (const QString &t : towns) {
+        f.town = t.trimmed();
+        auto out = one(f);
+        if (!out) return std::nullopt;
+        if (!all) {
+            all = std::move(out);
+            continue;
+        }
+        for (const print::Page &p : out->job.pages()) {
+            all->job.newPage();
+            all->job.page(all->job.pageCount() - 1) = p;
+        }
+        all->rows += out->rows;
+        all->sheet.rows += out->sheet.rows;
+        all->sheet.chart += out->sheet.chart;
+    }
+    return all;
+}
+
+std::optional<ReportOutput> buildRprogcsom(Env &env, const RunInfo &run) {
+    return perTown(env, [&](const reports::SubscriberFilter &f) {
+        return reports::RPROGCSOM(env.ctx, run, f);
+    });
+}
+
+std::optional<ReportOutput> buildRugyfdijcsom(Env &env, const RunInfo &run) {
+    reports::DebtorFilter d;
+    if (env.options.contains(QStringLiteral("debtors-over"))) {
+        d.onlyDebtors = true;
+        d.over = env.opt(QStringLiteral("debtors-over")).toDouble();
+    } else if (env.options.contains(QStringLiteral("debtors-months"))) {
+        d.onlyDebtors = true;
+        d.byMonths = true;
+        d.over = env.opt(QStringLiteral("debtors-months")).toDouble();
+    }
+    d.orderByAddress = env.opt(QStringLiteral("order")) == QLatin1String("address");
+    return perTown(env, [&](const reports::SubscriberFilter &f) {
+        return reports::RUGYFDIJCSOM(env.ctx, run, f, d);
+    });
+}
+
+std::optional<ReportOutput> buildRtellimit(Env &env, const RunInfo &run) {
+    return reports::RTELLIMIT(env.ctx, run);
+}
+
+std::optional<ReportOutput> buildRtelszlareszletes(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    QStringList numbers;
+    if (env.options.contains(QStringLiteral("number"))) {
+        numbers << env.opt(QStringLiteral("number"));
+    } else if (env.options.contains(QStringLiteral("product"))) {
+        auto got = reports::F_CSOPORTOSPHONECDR(env.ctx, env.opt(QStringLiteral("product")));
+        if (!got) return std::nullopt;
+        numbers = *got;
+    } else {
+        std::fprintf(stderr, "ktv-batch: print rtelszlareszletes needs --number N or --product "
+                             "ID\n");
+        return std::nullopt;
+    }
+    return reports::RTELSZLARESZLETES(env.ctx, run, numbers, from, to);
+}
+
+std::optional<ReportOutput> buildRszolgval(Env &env, const RunInfo &run) {
+    const QStringList products =
+        env.opt(QStringLiteral("products")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (products.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: Nem történt választás (--products \"NAME;NAME\")\n");
+        return std::nullopt;
+    }
+    return reports::RSZOLGVAL(env.ctx, run, products);
+}
+
+const ReportCommand kReports[] = {
+    {"rdijlejar", "--from yyyy.mm.dd --to yyyy.mm.dd", buildRdijlejar},
+    {"rprogcsom", "[--type T] [--towns NAME,NAME] [--states A,S,M,L]", buildRprogcsom},
+    {"rugyfdijcsom",
+     "[--type T] [--towns NAME,NAME] [--states A,S,M,L] [--debtors-over FT | --debtors-months N] "
+     "[--order name|address]",
+     buildRugyfdijcsom},
+    {"rtellimit", "", buildRtellimit},
+    {"rtelszlareszletes", "--from yyyy.mm.dd --to yyyy.mm.dd (--number N | --product ID)",
+     buildRtelszlareszletes},
+    {"rszolgval", "--products \"NAME;NAME\"", buildRszolgval},
+    {"rszlakszama", "--from yyyy.mm.dd --to yyyy.mm.dd", buildRszlakszama},
+    {"rdijcsom", "--from yyyy.mm.dd --to yyyy.mm.dd", buildRdijcsom},
+    {"rfogystat", "--from yyyy.mm.dd --to yyyy.mm.dd [--by performance|issue]", buildRfogystat},
+    {"rdijcsfalu", "--groups N,N [--from yyyy.mm.dd --to yyyy.mm.dd]", buildRdijcsfalu},
+};
+
+int runReport(Env &env, const ReportCommand &cmd) {
+    const QString pdf = env.opt(QStringLiteral("pdf"));
+    if (pdf.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: print %s needs --pdf FILE\n", cmd.name);
+        return 2;
+    }
+    if (!env.connect()) return 1;
+    loadLists(env);
+    const std::optional<ReportOutput> out = cmd.build(env, reports::runInfo(env.ctx));
+    if (!out) {
+        if (env.ctx.st.LSQLERROR)
+            std::fprintf(stderr, "ktv-batch: print %s: a statement failed, nothing printed: %s\n",
+                         cmd.name, env.ctx.lastErrorText.toUtf8().constData());
+        return 1;
+    }
+    QString err;
+    if (!print::renderPdf(out->job, pdf, &err)) {
+        std::fprintf(stderr, "ktv-batch: %s\n", err.toUtf8().constData());
+        return 1;
+    }
+    const QString xlsx = env.opt(QStringLiteral("xlsx"));
+    if (!xlsx.isEmpty()) {
+        if (out->sheet.empty()) {
+            std::fprintf(stderr, "ktv-batch: print %s has no spreadsheet form\n", cmd.name);
+            return 2;
+        }
+        if (!reports::writeStatXlsx(out->sheet, xlsx, &err)) {
+            std::fprintf(stderr, "ktv-batch: %s\n", err.toUtf8().constData());
+            return 1;
+        }
+    }
+    std::printf("print %s: %d pages, %d rows\n", cmd.name, out->job.pageCount(), out->rows);
+    return 0;
+}
+
+} // namespace
+
+void addReportCommands(QList<Command> &out) {
+    for (const ReportCommand &cmd : kReports) {
+        const QString name = QStringLiteral("print ") + QLatin1String(cmd.name);
+        out.append({name,
+                    name + QLatin1Char(' ') + QLatin1String(cmd.usage) +
+                        QStringLiteral(" --pdf FILE [--xlsx FILE]"),
+                    [&cmd](Env &env) { return runReport(env, cmd); }});
+    }
+}
+
+} // namespace ktv::batch
