@@ -621,9 +621,42 @@ DeskWindow *deskOf(MainWindow &w)
     return nullptr;
 }
 
+// Brings the desk on top of the main window and gives it the keyboard.
+static void bringDeskUp(DeskWindow *d)
+{
+    d->showNormal();
+    d->raise();
+    d->activateWindow();
+}
+
+// True while a window other than the main window and the desk is open (a window a menu item
+// opened and left open, a message box): the desk does not cover it.
+static bool otherWindowOpen(MainWindow &w, DeskWindow *d)
+{
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = t->windowType();
+        if (t != &w && t != d && t->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
+            return true;
+    }
+    return false;
+}
+
 void registerDeskOperations(MainWindow &w)
 {
     w.registerOperation(QStringLiteral("PULT"), [&w] { openDesk(w); });
+    // "Ügyfélkezelés": the desk again, on top (opened anew when it is not open).
+    w.registerOperation(QStringLiteral("PULTMUTAT"), [&w] {
+        if (DeskWindow *d = deskOf(w))
+            bringDeskUp(d);
+        else
+            openDesk(w);
+    });
+    // A window opened from the menu comes back to the desk when it closes.
+    w.setAfterMenuItem([&w] {
+        DeskWindow *d = deskOf(w);
+        if (d && !otherWindowOpen(w, d))
+            bringDeskUp(d);
+    });
     // The alert window steers the desk: a double-clicked event shows its subscriber.
     w.registerOperation(QStringLiteral("WINEVENTSALERT"), [&w] {
         WINEVENTSALERT(w.context(), &w, [&w](const QString &subId) {
