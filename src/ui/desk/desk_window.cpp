@@ -396,6 +396,22 @@ void DeskWindow::PULTGRID_FILL()
     filling_ = false;
     if (f.selectSingle)
         selectRow(1);
+    else
+        clearSubscriber();
+}
+
+void DeskWindow::clearSubscriber()
+{
+    ctx_.st.AKTPARTID.clear();
+    campaign_->setEnabled(false);
+    sheet_->clearSheet();
+    tree_->clearTree();
+    account_->clearAccount();
+    // The other tabs' lists belong to the subscriber that was shown.
+    for (QWidget *tab : {static_cast<QWidget *>(events_), static_cast<QWidget *>(faults_),
+                         static_cast<QWidget *>(tickets_), static_cast<QWidget *>(documents_)})
+        for (QTableWidget *g : tab->findChildren<QTableWidget *>())
+            g->setRowCount(0);
 }
 
 bool DeskWindow::selectRow(int row)
