@@ -108,6 +108,18 @@ TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow) {
               QColor(Qt::yellow));
 
     // The operator finds the payer of the unknown row and assigns him.
+    // The page keeps its layout whatever the row shows (here the two already-paid buttons).
+    const int transfer = rowWith(list, "atutalas");
+    w.selectDepositRow(transfer);
+    QApplication::processEvents();
+    const int listHeight = grid->height();
+    w.selectDepositRow(unknown);
+    list.rows[transfer].status = "already_payed";
+    w.selectDepositRow(transfer);
+    QApplication::processEvents();
+    EXPECT_TRUE(child<QPushButton>(&w, "Button_AlreadyPayedBut_OK")->isVisible());
+    EXPECT_EQ(grid->height(), listHeight);
+    list.rows[transfer].status = "payment";
     w.selectDepositRow(unknown);
     EXPECT_EQ(child<QLabel>(&w, "labelCustomer")->text(), payments::kUnknownMark);
     EXPECT_EQ(child<QComboBox>(&w, "Combo_Status")->currentIndex(), 2);
@@ -117,6 +129,8 @@ TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow) {
     customers->setCurrentCell(0, 0);
     auto *overwrite = child<QPushButton>(&w, "Button_OverWriteDepositGridRecord");
     EXPECT_TRUE(overwrite->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->height(), listHeight);
     overwrite->click();
     EXPECT_EQ(list.rows.at(unknown).status, "manual");
     EXPECT_EQ(list.rows.at(unknown).subId, "98");

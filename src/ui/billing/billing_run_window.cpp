@@ -7,6 +7,7 @@
 #include "ui/core/date_field.h"
 #include "ui/core/dialog_buttons.h"
 #include "ui/core/grid_tools.h"
+#include "ui/core/window_size.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,7 +75,7 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     setObjectName(QStringLiteral("CsopSzlaKesz"));
     setWindowTitle(QStringLiteral("Csoportos számlakészítés és nyomtatás"));
     setModal(true);
-    resize(1180, 720);
+    resizeWithinScreen(this, 1180, 720);
     auto *lay = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Tabs"));

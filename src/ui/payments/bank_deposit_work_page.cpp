@@ -150,6 +150,16 @@ QWidget *CsopBefizNew::buildWorkPage() {
     saveProgress_->hide();
     left->addWidget(saveProgress_, 6, 0, 1, 4);
     left->setRowStretch(7, 1);
+    // The page keeps one layout whichever row is selected: the controls shown only for some
+    // rows keep their place while hidden, and the two text lines their height while empty.
+    for (QWidget *w : {static_cast<QWidget *>(payinOk_), static_cast<QWidget *>(payinNo_),
+                       static_cast<QWidget *>(saveProgress_)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+    csvRecord_->setMinimumHeight(csvRecord_->fontMetrics().height() + 4);
+    customer_->setMinimumHeight(2 * customer_->fontMetrics().height() + 4);
 
     // Right: the customer search and the chosen customer's history.
     auto *right = new QVBoxLayout;
@@ -177,6 +187,9 @@ QWidget *CsopBefizNew::buildWorkPage() {
     archive_->setObjectName(QStringLiteral("cb_Archiv"));
     overwrite_ = button(QStringLiteral("<< Átír"), "Button_OverWriteDepositGridRecord", page);
     overwrite_->hide();
+    QSizePolicy keep = overwrite_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    overwrite_->setSizePolicy(keep);
     billRow->addWidget(billLabel_);
     billRow->addWidget(billBox_);
     billRow->addWidget(archive_);
