@@ -193,6 +193,40 @@ TEST(BillingWindow, PickTownsRunTheMonthAndFollowThePrinting) {
     EXPECT_EQ(f.env.dialogs.shown().last().title, "Figyelem!!!");
 }
 
+TEST(BillingWindow, PrintTabOpensOnTheMonthBilledLast) {
+    BillingFixture f;
+    const QDate today = QDate::currentDate();
+    const QDate next = today.addMonths(1);
+    auto period = [](ui::BillingRunWindow &w) {
+        return DeskFixture::find<QLineEdit>(w.printTab(), "input_prn_year")->text() + "." +
+               QString::number(
+                   DeskFixture::find<QComboBox>(w.printTab(), "Combo_prn_Month")->currentIndex() +
+                   1);
+    };
+    const QString nextText = QString::number(next.year()) + "." + QString::number(next.month());
+    {
+        ui::BillingRunWindow w(f.ctx, ui::BillingWindowHooks{});
+        // Nothing billed yet: the current month.
+        EXPECT_EQ(period(w),
+                  QString::number(today.year()) + "." + QString::number(today.month()));
+        // The clerk bills the next month.
+        DeskFixture::find<QLineEdit>(&w, "input_Year")->setText(QString::number(next.year()));
+        DeskFixture::find<QComboBox>(&w, "Combo_CurrentMonth")->setCurrentIndex(next.month() - 1);
+        f.env.dialogs.queueAnswer(true);
+        w.pickAllTowns();
+        f.env.dialogs.queueAnswer(true);
+        w.DO_CREATEINVOICES();
+        ASSERT_EQ(w.lastCount(), 3);
+        EXPECT_EQ(period(w), nextText);
+        DeskFixture::find<QTabWidget>(&w, "Tabs")->setCurrentIndex(1);
+        EXPECT_EQ(DeskFixture::find<QLabel>(w.printTab(), "label_Job_Status")->text(),
+                  "Nyomtatandó számlák: 3 darab");
+    }
+    // Opened again, the print tab shows the month just billed, not the current one.
+    ui::BillingRunWindow again(f.ctx, ui::BillingWindowHooks{});
+    EXPECT_EQ(period(again), nextText);
+}
+
 TEST(BillingWindow, CorrectionInvoicesAndMassCredit) {
     BillingFixture f;
     ui::BillingRunWindow w(f.ctx);

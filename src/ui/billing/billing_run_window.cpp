@@ -239,15 +239,23 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     auto *altB = new QShortcut(QKeySequence(QStringLiteral("Alt+B")), this);
     connect(altB, &QShortcut::activated, print_, &PrintStatusTab::toggleNoIncrement);
 
-    // Both periods start at the current month; the lists are filled once, at the end.
+    // Billing starts at the current month; the print tab at the month billed last, whose
+    // invoices are the ones waiting for print. The lists are filled once, at the end.
     const QDate today = QDate::currentDate();
     setPeriod(today.year(), today.month());
-    print_->setPeriod(today.year(), today.month());
+    showLastBilledOnPrintTab();
     building_ = false;
     GRID_FILL_CITIESSRC();
     GRID_FILL_CITIESSELECTED();
     GRID_FILL_CITIESFINISH();
     SETVIDOSZAK();
+}
+
+void BillingRunWindow::showLastBilledOnPrintTab() {
+    const QDate today = QDate::currentDate();
+    const auto [year, month] =
+        billing::lastBilledPeriod(ctx_).value_or(std::pair{today.year(), today.month()});
+    print_->setPeriod(year, month);
 }
 
 int BillingRunWindow::year() const {
@@ -430,6 +438,7 @@ void BillingRunWindow::DO_CREATEINVOICES(const QString &mode) {
         setBusy(false);
         lastCount_ = r.invoices;
         periodChanged();
+        showLastBilledOnPrintTab();
         if (!r.ok)
             ctx_.dialogs().stop(QStringLiteral("A javító számlák készítése megszakadt: ") +
                                 r.error);
@@ -450,6 +459,7 @@ void BillingRunWindow::DO_CREATEINVOICES(const QString &mode) {
     GRID_FILL_CITIESSRC();
     GRID_FILL_CITIESSELECTED();
     GRID_FILL_CITIESFINISH();
+    showLastBilledOnPrintTab();
     const QStringList notes = r.notes();
     if (!notes.isEmpty()) ctx_.dialogs().message(notes.join(QStringLiteral("\n\n")));
     ctx_.dialogs().message(billing::doneMessage(r.invoices));

@@ -61,6 +61,8 @@ protected:
 
 private:
     void periodChanged();
+    // The print tab shows the month billed last (the current month before the first run).
+    void showLastBilledOnPrintTab();
     void tabChanged(int index);
     void showProgress(const billing::RunProgress &p);
     void setBusy(bool busy);
