@@ -292,7 +292,8 @@ void CsopBefizNew::GRIDFILL_BANKDEPOSITSTABLE() {
     QFont f = save_->font();
     f.setBold(true);
     save_->setFont(f);
-    save_->setEnabled(true);
+    // An empty list has nothing to save.
+    save_->setEnabled(!list_.rows.isEmpty());
     if (!list_.rows.isEmpty())
         selectDepositRow(0);
     else
@@ -486,8 +487,21 @@ void CsopBefizNew::SAVENEWBANKDEPOSITS() {
         save_->setEnabled(true);
         return;
     }
+    const QString customer = hasCustomer() ? selectedCustomerId() : QString();
     fillWorkGrid();
     if (!list_.rows.isEmpty()) selectDepositRow(0);
+    // The row shown on the left may be gone or changed even when row 1 stays current.
+    selectedRowChanged(currentDepositRow());
+    // The customer looked at before the save: his history now holds the new payments.
+    for (int r = 0; r < customers_->rowCount() && !customer.isEmpty(); ++r) {
+        if (customers_->item(r, 0) && customers_->item(r, 0)->text() == customer) {
+            const QSignalBlocker quiet(customers_);
+            customers_->setCurrentCell(r, 0);
+            customers_->selectRow(r);
+            fillHistory(customer);
+            break;
+        }
+    }
     GRIDFILL_CHECKBANKDEPOSITS();
     if (refreshDesk) refreshDesk();
     // Saved once: the next save comes after a fresh look at the list ("Lista frissítés").
