@@ -75,9 +75,17 @@ QString LEKERDEZES(Context &ctx, RunControl &control) {
     QString text;
     for (const QString &node : nodes) {
         text += QStringLiteral("NodeId: ") + node + QLatin1Char('\n');
-        const QStringList transactions =
-            XMLERTEK(SOAPFUNC(ctx, QStringLiteral("checkAuthorizationForNode"), {node}),
-                     QStringLiteral("transactionId"));
+        const QString started = SOAPFUNC(ctx, QStringLiteral("checkAuthorizationForNode"), {node});
+        // Without an answer of the middleware itself nothing was asked of the device.
+        if (started.startsWith(QLatin1String(kHfcError)) ||
+            started.startsWith(QLatin1String(kServerAccessError))) {
+            control.done();
+            ctx.dialogs().message(QStringLiteral("A middleware (HFC szerver) nem válaszolt, az "
+                                                 "ügyfél eszközét nem lehetett lekérdezni. Kérem, "
+                                                 "próbálja meg később!"));
+            return {};
+        }
+        const QStringList transactions = XMLERTEK(started, QStringLiteral("transactionId"));
         if (transactions.isEmpty() || transactions.first().trimmed().isEmpty()) {
             control.done();
             ctx.dialogs().message(QStringLiteral("Az ügyfél eszköze nem adott választ. lehetséges, "
