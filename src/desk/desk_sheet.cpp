@@ -334,7 +334,7 @@ TreeNode TREETOLT(Context &ctx, const QString &subId, bool showOld)
                           r.str(QStringLiteral("tipus")) + QStringLiteral(") :") +
                           r.str(QStringLiteral("serial")))
                              .leftJustified(55, QLatin1Char(' '), true) +
-                         r.str(QStringLiteral("ch_date"));
+                         dottedDate(r.date(QStringLiteral("ch_date")));
     }
     for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
         const Location &l = *it;

@@ -253,6 +253,7 @@ TEST(BankDepositWindow, RegisterWindowAppliesTheAuthorisations) {
     a.account = "11773016-55555555";
     ASSERT_TRUE(f.write("OTP/EXPORT/f.FKI", {"01", authItemLine(a)}));
     ui::BankKiWindow w(f.ctx);
+    EXPECT_EQ(w.windowTitle(), "TKSZ ügyféltörzs frissítés");
     auto *bank = child<QComboBox>(&w, "BankVal");
     EXPECT_EQ(bank->currentText(), "OTP Bank    10");
     EXPECT_FALSE(bank->isEnabled());
