@@ -44,8 +44,9 @@ void expectClearOfMarginAndLogo(const print::Page &p, const char *what) {
     for (const print::TextItem &t : p.texts()) {
         const auto [left, right] = span(t);
         EXPECT_LE(right, 200.5) << what << ": " << t.text.toStdString();
-        if (t.y >= logo->y && t.y < logo->y + logo->h && left < 100)
+        if (t.y >= logo->y && t.y < logo->y + logo->h && left < 100) {
             EXPECT_GE(left, logo->x + logo->w) << what << ": " << t.text.toStdString();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/digitaltv/pin_window.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
