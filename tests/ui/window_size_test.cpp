@@ -2,6 +2,7 @@
 // smallest screen, 1366x768, with its title bar and the task bar.
 #include "billing_fixture.h"
 #include "ui/core/main_menu_table.h"
+#include "ui/billing/billing_run_window.h"
 #include "ui/core/main_window.h"
 #include "ui/core/window_size.h"
 
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace ktv;
@@ -109,4 +113,25 @@ TEST(WindowSize, EveryWindowFitsTheSmallScreen)
             << names.toStdString();
     }
     EXPECT_GE(watch.seen.size(), 30) << names.toStdString();
+}
+
+TEST(WindowSize, BillingListsShowTheirColumnsWithoutScrollingSideways)
+{
+    BillingFixture f;
+    f.env.db.exec("INSERT INTO cities_for_invoices (city_id, `year`, `month`, status, "
+                  "count_invoices) VALUES (1, 2026, 11, 1, 2)");
+    ui::BillingRunWindow w(f.ctx, ui::BillingWindowHooks{});
+    // On the office's smallest screen.
+    w.resize(ui::smallScreenWindowLimit());
+    w.show();
+    settle();
+    auto *towns = w.findChild<QTableWidget *>(QStringLiteral("Grid_CitiesSRC"));
+    ASSERT_NE(towns, nullptr);
+    EXPECT_EQ(towns->horizontalScrollBar()->maximum(), 0);
+    w.findChild<QTabWidget *>(QStringLiteral("Tabs"))->setCurrentIndex(1);
+    settle();
+    auto *prn = w.findChild<QTableWidget *>(QStringLiteral("Grid_prn_src"));
+    ASSERT_NE(prn, nullptr);
+    ASSERT_GT(prn->rowCount(), 2);
+    EXPECT_EQ(prn->horizontalScrollBar()->maximum(), 0);
 }

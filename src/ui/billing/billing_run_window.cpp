@@ -75,7 +75,8 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     setObjectName(QStringLiteral("CsopSzlaKesz"));
     setWindowTitle(QStringLiteral("Csoportos számlakészítés és nyomtatás"));
     setModal(true);
-    resizeWithinScreen(this, 1180, 720);
+    // Wide enough for the town list and the print-status grid without scrolling sideways.
+    resizeWithinScreen(this, 1340, 720);
     auto *lay = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Tabs"));
@@ -97,7 +98,7 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
                    QStringLiteral("Szüneteltet"), QStringLiteral("Letiltott")},
                   {36, 120, 40, 45, 45, 62, 74, 60});
     left->addWidget(towns_, 1);
-    bl->addLayout(left, 5);
+    bl->addLayout(left, 6);
 
     auto *right = new QVBoxLayout;
     auto *lists = new QHBoxLayout;

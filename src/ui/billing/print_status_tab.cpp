@@ -111,6 +111,13 @@ PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *
     grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->verticalHeader()->hide();
     grid_->setTextElideMode(Qt::ElideNone);
+    // A point smaller than the window's text, so that the 29 columns fit a 1366 pixels wide
+    // screen side by side.
+    QFont small = grid_->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    grid_->setFont(small);
+    grid_->horizontalHeader()->setFont(small);
+    grid_->horizontalHeader()->setMinimumSectionSize(20);
     grid_->horizontalHeader()->setDefaultSectionSize(46);
     grid_->setColumnWidth(0, 44);
     grid_->setColumnWidth(1, 50);
