@@ -201,14 +201,14 @@ TEST(DeskWindow, ListWithoutSelectionShowsNobody)
     f.env.db.exec("INSERT INTO provlocations (id, sub_id, provname, city_id, street_id, hsz) "
                   "VALUES (10,1,'Kovács Anna',1,5,'12')");
     ui::DeskWindow d(f.ctx, nullptr);
-    d.open();
-    d.selectTab(2);
     auto *tree = d.findChild<QTreeWidget *>("Tree1");
     auto *payments = DeskFixture::find<QTableWidget>(&d, "Grid_Befiz");
+    d.open();
     ASSERT_EQ(f.ctx.st.AKTPARTID, "1");
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
     d.selectTab(3);
     ASSERT_EQ(payments->rowCount(), 1);
+    d.selectTab(2);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(DeskFixture::find(&d, "Text_Name")->text(), "Kovács Anna");
 
     // Several rows, none selected; then no rows at all: the tabs show nobody.
