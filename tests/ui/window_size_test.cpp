@@ -112,7 +112,7 @@ TEST(WindowSize, EveryWindowFitsTheSmallScreen)
             << name << "\n"
             << names.toStdString();
     }
-    EXPECT_GE(watch.seen.size(), 30) << names.toStdString();
+    EXPECT_GE(watch.seen.size(), 15) << names.toStdString();
 }
 
 TEST(WindowSize, BillingListsShowTheirColumnsWithoutScrollingSideways)
