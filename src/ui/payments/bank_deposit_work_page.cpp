@@ -108,6 +108,7 @@ QWidget *CsopBefizNew::buildWorkPage() {
     bottom->addLayout(left, 1);
     auto *l7 = new QLabel(QStringLiteral("Ügyfél:"), page);
     l7->setObjectName(QStringLiteral("Label_7"));
+    l7->setContentsMargins(0, 3, 0, 0); // the accent of "Ü" is not cut off
     customer_ = new QLabel(page);
     customer_->setObjectName(QStringLiteral("labelCustomer"));
     customer_->setWordWrap(true);
