@@ -103,9 +103,16 @@ QWidget *CsopBefizNew::buildWorkPage() {
     auto *bottom = new QHBoxLayout;
     lay->addLayout(bottom, 2);
 
-    // Left: the row.
+    bottom->addLayout(buildRowPanel(page), 1);
+    bottom->addLayout(buildCustomerPanel(page), 1);
+    connectWorkPage();
+    return page;
+}
+
+// Left of the list: the selected row, its status and date, the already-paid decision and the
+// save.
+QGridLayout *CsopBefizNew::buildRowPanel(QWidget *page) {
     auto *left = new QGridLayout;
-    bottom->addLayout(left, 1);
     auto *l7 = new QLabel(QStringLiteral("Ügyfél:"), page);
     l7->setObjectName(QStringLiteral("Label_7"));
     l7->setContentsMargins(0, 3, 0, 0); // the accent of "Ü" is not cut off
@@ -125,7 +132,7 @@ QWidget *CsopBefizNew::buildWorkPage() {
         status_->addItem(s.label);
     left->addWidget(l12, 1, 0);
     left->addWidget(status_, 1, 1);
-    picked_ = dateBox(ctx_, "DatePicker", today, page);
+    picked_ = dateBox(ctx_, "DatePicker", QDate::currentDate(), page);
     auto *setDate = button(QStringLiteral("Set"), "Button_SetDateFromDatePicker", page);
     left->addWidget(picked_, 1, 2);
     left->addWidget(setDate, 1, 3);
@@ -162,9 +169,20 @@ QWidget *CsopBefizNew::buildWorkPage() {
     csvRecord_->setMinimumHeight(csvRecord_->fontMetrics().height() + 4);
     customer_->setMinimumHeight(2 * customer_->fontMetrics().height() + 4);
 
-    // Right: the customer search and the chosen customer's history.
+    connect(etc, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(9); });
+    connect(pause, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(11); });
+    connect(setDate, &QPushButton::clicked, this, [this] {
+        const int r = currentDepositRow();
+        if (r < 0 || !picked_->check()) return;
+        payments::setRowDate(list_.rows[r], picked_->date());
+        workModel_->rowChanged(r);
+    });
+    return left;
+}
+
+// Right of the list: the customer search and the chosen customer's invoices and payments.
+QVBoxLayout *CsopBefizNew::buildCustomerPanel(QWidget *page) {
     auto *right = new QVBoxLayout;
-    bottom->addLayout(right, 1);
     auto *search = new QHBoxLayout;
     auto addBox = [&](const QString &caption, const char *name, int width) {
         search->addWidget(new QLabel(caption, page));
@@ -218,6 +236,10 @@ QWidget *CsopBefizNew::buildWorkPage() {
     hist->addLayout(payBox);
     right->addLayout(hist, 2);
 
+    return right;
+}
+
+void CsopBefizNew::connectWorkPage() {
     connect(workGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { selectedRowChanged(cur.row()); });
     connect(workGrid_, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -226,14 +248,6 @@ QWidget *CsopBefizNew::buildWorkPage() {
     });
     connect(status_, &QComboBox::activated, this,
             [this](int index) { ONCHANGE_COMBO_STATUS(index + 1); });
-    connect(etc, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(9); });
-    connect(pause, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(11); });
-    connect(setDate, &QPushButton::clicked, this, [this] {
-        const int r = currentDepositRow();
-        if (r < 0 || !picked_->check()) return;
-        payments::setRowDate(list_.rows[r], picked_->date());
-        workModel_->rowChanged(r);
-    });
     connect(picked_, &DateField::dateChanged, this,
             [this](const QDate &d) { list_.pickedDate = d; });
     connect(payinOk_, &QPushButton::clicked, this, [this] {
@@ -262,7 +276,6 @@ QWidget *CsopBefizNew::buildWorkPage() {
         connect(d, &DateField::dateChanged, this, [this] {
             if (list_.mode == payments::WorkListMode::Parked) GRIDFILL_BANKDEPOSITSTABLE();
         });
-    return page;
 }
 
 int CsopBefizNew::currentDepositRow() const {
