@@ -78,7 +78,7 @@ QString LEKERDEZES(Context &ctx, RunControl &control) {
         const QString started = SOAPFUNC(ctx, QStringLiteral("checkAuthorizationForNode"), {node});
         // Without an answer of the middleware itself nothing was asked of the device.
         if (started.startsWith(QLatin1String(kHfcError)) ||
-            started.startsWith(QLatin1String(kServerAccessError))) {
+            started.startsWith(QString::fromUtf8(kServerAccessError))) {
             control.done();
             ctx.dialogs().message(QStringLiteral("A middleware (HFC szerver) nem válaszolt, az "
                                                  "ügyfél eszközét nem lehetett lekérdezni. Kérem, "

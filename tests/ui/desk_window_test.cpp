@@ -225,11 +225,11 @@ TEST(DeskWindow, ListWithoutSelectionShowsNobody)
     }
     EXPECT_EQ(d.grid()->rowCount(), 0);
 
-    // Selecting a row shows that subscriber again.
+    // Selecting a row shows that subscriber again (the tab in front is filled).
     DeskFixture::find(&d, "sName")->setText("Kov");
     ASSERT_TRUE(d.selectRow(1));
     EXPECT_EQ(DeskFixture::find(&d, "Text_Name")->text(), "Kovács Anna");
-    EXPECT_EQ(payments->rowCount(), 1);
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
 }
 
 TEST(DeskWindow, FailedListQueryLogsOutAndClosesTheDesk)

@@ -63,6 +63,8 @@ PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *
     : QWidget(parent), ctx_(ctx), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("Tab_Nyomtatas"));
     auto *lay = new QVBoxLayout(this);
+    // Narrow margins: the print-status grid takes the whole width of the tab.
+    lay->setContentsMargins(2, 4, 2, 4);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Év:"), this));
