@@ -113,10 +113,10 @@ PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *
     grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->verticalHeader()->hide();
     grid_->setTextElideMode(Qt::ElideNone);
-    // A point smaller than the window's text, so that the 29 columns fit a 1366 pixels wide
-    // screen side by side.
+    // Smaller than the window's text, so that the 29 columns fit a 1366 pixels wide screen
+    // side by side.
     QFont small = grid_->font();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    small.setPointSizeF(small.pointSizeF() - 1.5);
     grid_->setFont(small);
     grid_->horizontalHeader()->setFont(small);
     grid_->horizontalHeader()->setMinimumSectionSize(20);
