@@ -34,6 +34,9 @@ int main(int argc, char **argv)
     // As large as the desktop (also without a window manager that honours "maximised").
     w.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     w.showMaximized();
+    // "VÉGE" ends the program even while other windows are still open.
+    QObject::connect(&w, &ktv::ui::MainWindow::exitRequested, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
     w.start();
     return app.exec();
 }

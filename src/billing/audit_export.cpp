@@ -4,6 +4,7 @@
 #include "core/sql_literal.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace ktv::billing {
@@ -224,7 +225,9 @@ NavExportResult NAVSTART(Context &ctx, const NavFilter &filter, const QString &f
         progress(100);
     result.written = true;
     result.file = path;
-    ctx.dialogs().message(QStringLiteral("A fájl exportálva lett!"));
+    // Where the file went, so that the clerk can hand it on.
+    ctx.dialogs().message(QStringLiteral("A fájl exportálva lett!") + QLatin1Char('\n') +
+                          QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     return result;
 }
 

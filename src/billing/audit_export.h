@@ -36,7 +36,8 @@ struct NavExportResult {
     QStringList problems; // what kept the file from being written
 };
 
-// Shows the filter messages, the problems or "A fájl exportálva lett!" through the dialogs.
+// Shows the filter messages, the problems or "A fájl exportálva lett!" with the file's path
+// through the dialogs.
 // `folder` empty means the working folder. `progress` gets 0..100.
 NavExportResult NAVSTART(Context &ctx, const NavFilter &filter, const QString &folder,
                          const QDate &today = QDate::currentDate(),

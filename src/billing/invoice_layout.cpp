@@ -391,7 +391,14 @@ bool usesEarlierLayout(const QDate &invoiceDate) {
 void SZLAFEJLEC(PageJob &job, const InvoiceDoc &doc, int mode, bool pdf,
                 const InvoiceStationery &st) {
     const QString logo = pdf ? st.logoPdf : st.logoPrint;
-    if (!logo.isEmpty()) job.picture(logo, pdf ? 8 : 6, 5, 27, 30);
+    // The logo ends before the company lines (column 32 printed, 37 in the PDF); 27 x 30 mm, or
+    // in the same proportion where the column comes sooner.
+    if (!logo.isEmpty()) {
+        if (pdf)
+            job.picture(logo, 8, 5, 27, 30);
+        else
+            job.picture(logo, 6, 5, 25, 27.8);
+    }
     job.text(200, 8, mode == ModePrint ? QStringLiteral("S z á m l a") : QStringLiteral("Próba"),
              Font::arial(15, true, true), Align::Right);
     job.text(200, 15,
@@ -447,9 +454,11 @@ void SZLAFEJLEC(PageJob &job, const InvoiceDoc &doc, int mode, bool pdf,
         QStringLiteral("Áfa %").leftJustified(16) +
         QStringLiteral("Mennyiség").leftJustified(pdf ? 36 : 38) +
         QStringLiteral("Egységár").leftJustified(pdf ? 16 : 18) +
-        QStringLiteral("Nettó érték").leftJustified(19) +
-        QStringLiteral("Áfa összeg").leftJustified(21) + QStringLiteral("Bruttó érték");
+        QStringLiteral("Nettó érték").leftJustified(19) + QStringLiteral("Áfa összeg");
     job.text(8, 64, heads, f7b);
+    // The last head ends at the right margin with the gross amounts under it (after the padded
+    // heads it would run past the margin).
+    job.text(200, 64, QStringLiteral("Bruttó érték"), f7b, Align::Right);
     // Below the column heads on every output (at 66 the rule would cut their descenders).
     job.line(8, 68, 200, 68, 0.2);
 }

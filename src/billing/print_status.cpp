@@ -70,6 +70,15 @@ QStringList printStatusExportHeaders() {
             QStringLiteral("Jav.számlák nyomtatva")};
 }
 
+std::optional<std::pair<int, int>> lastBilledPeriod(Context &ctx) {
+    Result r = SQL(ctx, QStringLiteral("SELECT `year`, `month` FROM cities_for_invoices WHERE "
+                                       "status = 1 AND `year` > 0 AND `month` BETWEEN 1 AND 12 "
+                                       "ORDER BY id DESC LIMIT 1"));
+    if (r.error() || r.rowCount() == 0) return std::nullopt;
+    const Row row = r.row(1);
+    return std::pair{int(row.num(QStringLiteral("year"))), int(row.num(QStringLiteral("month")))};
+}
+
 std::optional<PrintStatus> printStatus(Context &ctx, int year, int month) {
     auto period = [&](const QString &alias) {
         return alias + QStringLiteral("`year` = ") + sqlInt(year) + QStringLiteral(" AND ") +

@@ -50,6 +50,9 @@ QStringList printStatusExportHeaders();
 
 // The month's processed batches (status 1), by the town and postcode of their invoices.
 std::optional<PrintStatus> printStatus(Context &ctx, int year, int month);
+// The year and month of the batch processed last (the month just billed); none before the
+// first run or when the query failed.
+std::optional<std::pair<int, int>> lastBilledPeriod(Context &ctx);
 
 // Double-click on a row: sets or clears its mark.
 bool setPrintMark(Context &ctx, qint64 batchId, bool marked);

@@ -31,13 +31,46 @@ static void startSession(Context &ctx, Connection &c)
         setUserVariable(ctx, c);
 }
 
-// Opens a connection and selects `database` when given; null with the client's error text.
-static std::unique_ptr<Connection> openConnection(const ConnectionSettings &settings,
+// Why a connection could not be opened, said to the clerk in Hungarian. The client library's
+// own (English) text goes to the error log, where the administrator finds it.
+static QString connectFailureText(Context &ctx, unsigned code, const QString &clientText)
+{
+    ERRORLOG(ctx, QStringLiteral("Kapcsolódási hiba ") + QString::number(code) +
+                      QStringLiteral(": ") + clientText);
+    switch (code) {
+    case 2002:
+    case 2003:
+    case 2006:
+    case 2013:
+    case 0:
+        return QStringLiteral("az adatbázis szerver nem érhető el (nem fut, vagy a hálózat nem "
+                              "engedi elérni).");
+    case 2005:
+        return QStringLiteral("az adatbázis szerver neve ismeretlen.");
+    case 1045:
+        return QStringLiteral("a szerver elutasította a belépést (hibás felhasználónév vagy "
+                              "jelszó).");
+    case 1044:
+    case 1049:
+        return QStringLiteral("a megadott adatbázis nem érhető el.");
+    case 1040:
+        return QStringLiteral("a szerver túl sok kapcsolatot kezel, kérem próbálja újra később.");
+    default:
+        return QStringLiteral("a szerver hibát jelzett (hibakód: ") + QString::number(code) +
+               QStringLiteral("), a részletek a hibanaplóban.");
+    }
+}
+
+// Opens a connection and selects `database` when given; null with the reason in Hungarian
+// (the client's text is logged).
+static std::unique_ptr<Connection> openConnection(Context &ctx, const ConnectionSettings &settings,
                                                   const QString &database, QString *error)
 {
     auto conn = std::make_unique<Connection>();
     if (!conn->open(settings) || (!database.isEmpty() && !conn->selectDatabase(database))) {
-        *error = conn->lastError().isEmpty() ? kNoConnection : conn->lastError();
+        *error = connectFailureText(ctx, conn->lastErrno(),
+                                    conn->lastError().isEmpty() ? kNoConnection
+                                                                : conn->lastError());
         return nullptr;
     }
     return conn;
@@ -50,7 +83,7 @@ static std::unique_ptr<Connection> connectTo(Context &ctx, const ConnectionSetti
                                              const QString &database = {})
 {
     QString error;
-    auto conn = openConnection(settings, database, &error);
+    auto conn = openConnection(ctx, settings, database, &error);
     if (!conn) {
         ctx.dialogs().stop(QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ") + error);
         return nullptr;
@@ -96,7 +129,7 @@ static std::unique_ptr<Connection> connectMain(Context &ctx, const QString &data
         s.host = node.host;
         s.port = node.port;
         QString error;
-        auto conn = openConnection(s, database, &error);
+        auto conn = openConnection(ctx, s, database, &error);
         if (conn && !nodeUsable(*conn, &error))
             conn.reset();
         if (!conn) {

@@ -318,7 +318,9 @@ TreeNode TREETOLT(Context &ctx, const QString &subId, bool showOld)
                           r.str(QStringLiteral("tipus")) + QStringLiteral(") :") +
                           r.str(QStringLiteral("serial")))
                              .leftJustified(55, QLatin1Char(' '), true) +
-                         r.str(QStringLiteral("ch_date"));
+                         // A DATETIME column reads as text; its day shows as every other date.
+                         dottedDate(QDate::fromString(r.str(QStringLiteral("ch_date")).left(10),
+                                                      QStringLiteral("yyyy-MM-dd")));
     }
     for (auto it = locations.cbegin(); it != locations.cend(); ++it) {
         const Location &l = *it;

@@ -79,10 +79,20 @@ QString LEKERDEZES(Context &ctx, RunControl &control) {
         text += QStringLiteral("NodeId: ") + node + QLatin1Char('\n');
         const QString checkAnswer =
             SOAPFUNC(ctx, QStringLiteral("checkAuthorizationForNode"), {node});
-        const QStringList transactions =
-            judgeAnswer(checkAnswer, resultTag).ok
-                ? XMLERTEK(checkAnswer, QStringLiteral("transactionId"))
-                : QStringList();
+        // Without an answer of the middleware itself nothing was asked of the device.
+        if (const AnswerVerdict verdict = judgeAnswer(checkAnswer, resultTag); !verdict.ok) {
+            control.done();
+            using F = AnswerVerdict::Failure;
+            ctx.dialogs().message(
+                verdict.failure == F::Unreachable || verdict.failure == F::HttpStatus
+                    ? QStringLiteral("A middleware (HFC szerver) nem válaszolt, az ügyfél "
+                                     "eszközét nem lehetett lekérdezni. Kérem, próbálja meg "
+                                     "később!")
+                    : middlewareFailureText(verdict) +
+                          QStringLiteral(" Az ügyfél eszközét nem lehetett lekérdezni."));
+            return {};
+        }
+        const QStringList transactions = XMLERTEK(checkAnswer, QStringLiteral("transactionId"));
         if (transactions.isEmpty() || transactions.first().trimmed().isEmpty()) {
             control.done();
             ctx.dialogs().message(QStringLiteral("Az ügyfél eszköze nem adott választ. lehetséges, "

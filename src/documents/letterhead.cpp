@@ -41,7 +41,9 @@ double CEGFEJLEC(print::PageJob &job, const Letterhead &h, const CustomerBlock &
 {
     const Font company = Font::arial(8);
     const Font companyName = Font::arial(8, true, true);
-    job.picture(h.logoFile, 5, 5, 27, 30);
+    // 24 x 26.7 mm (the logo's 27 x 30 in proportion) so that it ends before the company lines
+    // at column 30.
+    job.picture(h.logoFile, 5, 5, 24, 26.7);
     job.text(200, 8, h.title, Font::arial(12, true, true), Align::Right);
     if (!h.subtitle.isEmpty())
         job.text(200, 15, h.subtitle, Font::arial(9, false, true), Align::Right);

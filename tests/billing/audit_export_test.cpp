@@ -5,6 +5,7 @@
 #include "support/test_schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -125,7 +126,10 @@ TEST(AuditExport, MonthByIssueDate)
     a.month();
     const NavExportResult r = NAVSTART(a.ctx, a.april(), QString(), kToday);
     ASSERT_TRUE(r.written) << a.env.dialogs.messages().join('|').toStdString();
-    EXPECT_EQ(a.env.dialogs.messages(), QStringList{QStringLiteral("A fájl exportálva lett!")});
+    EXPECT_EQ(a.env.dialogs.messages(),
+              QStringList{QStringLiteral("A fájl exportálva lett!\n") +
+                          QDir::toNativeSeparators(QFileInfo(r.file).absoluteFilePath())});
+    EXPECT_TRUE(r.file.endsWith(QStringLiteral("Szamla.xml")));
     const QByteArray xml = a.file();
     EXPECT_EQ(test::navSchemaProblems(xml), QStringList());
 

@@ -189,6 +189,15 @@ TEST(Sql, ServerDownDecliningAfterFirstFailureReturnsFailedResult)
         EXPECT_FALSE(m.startsWith(QStringLiteral("Hiba:")));
     EXPECT_TRUE(env.dialogs.messages().first().startsWith(
         QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: ")));
+    // Said in Hungarian; the client library's own text is kept in the error log.
+    EXPECT_EQ(env.dialogs.messages().first(),
+              QStringLiteral("Nem tudok kapcsolódni az SQL szerverhez: az adatbázis szerver nem "
+                             "érhető el (nem fut, vagy a hálózat nem engedi elérni)."));
+    QFile log(ctx.path(QStringLiteral("selvio_error.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("Kapcsolódási hiba 200"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Can't connect"))) << logged.toStdString();
 }
 
 TEST(Sql, ServerDownAfterThreeFailuresShowsErrorAndLogsOut)

@@ -146,7 +146,7 @@ TEST(DeskSheet, ServiceTree)
                                             "Telk. Eseti:  6350 Ft, Fix:   1270 Ft Akt.")));
     EXPECT_TRUE(all.contains(QStringLiteral(">>>B 60         ") +
                              QStringLiteral("Set-top box (STB) :SN-1").leftJustified(55) +
-                             QStringLiteral("2021-02-03 10:00:00")));
+                             QStringLiteral("2021.02.03")));
     EXPECT_TRUE(all.contains(QStringLiteral(">H 12         Cím: Csak doboz; Pécs, Fő utca 16 X")));
 
     // Without old items the location with only an ended rate disappears; the device one stays.

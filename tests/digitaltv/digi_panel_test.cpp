@@ -115,6 +115,28 @@ TEST(DigiPanel, FullQueryGivesUpAfterSixtyPollsOrWithoutATransaction) {
     EXPECT_TRUE(rc2.pauses.isEmpty());
 }
 
+TEST(DigiPanel, FullQueryWithTheMiddlewareDownSaysSo) {
+    PanelFixture f;
+    // Nobody listens where the middleware should be; then it answers with an HTTP error.
+    for (const bool down : {true, false}) {
+        if (down)
+            f.ctx.ini()->setValue("Middleware/Port", 1);
+        else {
+            f.ctx.ini()->setValue("Middleware/Port", f.sim.port());
+            f.sim.setHttpStatus(500);
+        }
+        f.env.dialogs.clear();
+        RecordingRunControl rc;
+        EXPECT_EQ(LEKERDEZES(f.ctx, rc), "");
+        EXPECT_EQ(f.env.dialogs.messages(),
+                  QStringList{"A middleware (HFC szerver) nem válaszolt, az ügyfél eszközét nem "
+                              "lehetett lekérdezni. Kérem, próbálja meg később!"})
+            << down;
+        EXPECT_TRUE(rc.pauses.isEmpty());
+        EXPECT_EQ(rc.doneCalls, 1);
+    }
+}
+
 TEST(DigiPanel, ADeadMiddlewareEndsThePollingWithinItsTimeOut) {
     PanelFixture f;
     f.env.db.exec("DELETE FROM digit_nodes WHERE provlocation_id = 11");

@@ -1,6 +1,8 @@
 // The printed invoice on the page model: header, lines, page breaks, telephone traffic,
 // totals, balance notice, the cheque under the last page, and the earlier layout.
 #include "doc_builder.h"
+#include "core/print/text_metrics.h"
+#include "documents/letterhead.h"
 #include "support/qt_print.h"
 
 using namespace ktv;
@@ -21,6 +23,31 @@ InvoicePrintOptions noCheque() {
     InvoicePrintOptions o;
     o.chequeOff = true;
     return o;
+}
+
+// Where a text item begins and ends on the page, in millimetres.
+std::pair<double, double> span(const print::TextItem &t) {
+    const double w = print::textWidthMm(t.text, t.font);
+    const double left = t.align == print::Align::Right    ? t.x - w
+                        : t.align == print::Align::Center ? t.x - w / 2
+                                                          : t.x;
+    return {left, left + w};
+}
+
+// The page's texts stay left of the right margin (200 mm), and those beside the logo (the
+// first picture) begin right of it.
+void expectClearOfMarginAndLogo(const print::Page &p, const char *what) {
+    const print::PictureItem *logo = nullptr;
+    for (const print::Item &it : p.items)
+        if ((logo = std::get_if<print::PictureItem>(&it))) break;
+    ASSERT_NE(logo, nullptr) << what;
+    for (const print::TextItem &t : p.texts()) {
+        const auto [left, right] = span(t);
+        EXPECT_LE(right, 200.5) << what << ": " << t.text.toStdString();
+        if (t.y >= logo->y && t.y < logo->y + logo->h && left < 100) {
+            EXPECT_GE(left, logo->x + logo->w) << what << ": " << t.text.toStdString();
+        }
+    }
 }
 
 } // namespace
@@ -61,6 +88,25 @@ TEST(InvoiceLayout, HeaderTitleCopyTextAndCustomer) {
     const print::Page pp = draw(d, pdf).page(0);
     EXPECT_EQ(pp.findText(QStringLiteral("Próba Kábel Kft."))->x, 37);
     EXPECT_EQ(pp.findText(QStringLiteral("E-mail: info@proba.example"))->y, 24);
+}
+
+TEST(InvoiceLayout, TextsInsideTheMarginAndClearOfTheLogo) {
+    for (const bool pdf : {false, true}) {
+        InvoicePrintOptions o = noCheque();
+        o.pdf = pdf;
+        expectClearOfMarginAndLogo(draw(sampleDoc(), o).page(0), pdf ? "pdf" : "print");
+    }
+    // The letterhead of receipts, statements and stand-alone cheques.
+    print::PageJob job;
+    payments::Letterhead head;
+    head.company = stationery().company;
+    head.logoFile = stationery().logoPrint;
+    head.title = QStringLiteral("Befizetési bizonylat");
+    payments::CustomerBlock c;
+    c.subId = QStringLiteral("24");
+    c.name = QStringLiteral("Kiss Aranka");
+    payments::CEGFEJLEC(job, head, c);
+    expectClearOfMarginAndLogo(job.page(0), "letterhead");
 }
 
 TEST(InvoiceLayout, LinesAmountsTotalsAndVatSummary) {

@@ -108,6 +108,18 @@ TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow) {
               QColor(Qt::yellow));
 
     // The operator finds the payer of the unknown row and assigns him.
+    // The page keeps its layout whatever the row shows (here the two already-paid buttons).
+    const int transfer = rowWith(list, "atutalas");
+    w.selectDepositRow(transfer);
+    QApplication::processEvents();
+    const int listHeight = grid->height();
+    w.selectDepositRow(unknown);
+    list.rows[transfer].status = "already_payed";
+    w.selectDepositRow(transfer);
+    QApplication::processEvents();
+    EXPECT_TRUE(child<QPushButton>(&w, "Button_AlreadyPayedBut_OK")->isVisible());
+    EXPECT_EQ(grid->height(), listHeight);
+    list.rows[transfer].status = "payment";
     w.selectDepositRow(unknown);
     EXPECT_EQ(child<QLabel>(&w, "labelCustomer")->text(), payments::kUnknownMark);
     EXPECT_EQ(child<QComboBox>(&w, "Combo_Status")->currentIndex(), 2);
@@ -117,6 +129,8 @@ TEST(BankDepositWindow, ImportAssignAndSaveFromTheWindow) {
     customers->setCurrentCell(0, 0);
     auto *overwrite = child<QPushButton>(&w, "Button_OverWriteDepositGridRecord");
     EXPECT_TRUE(overwrite->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->height(), listHeight);
     overwrite->click();
     EXPECT_EQ(list.rows.at(unknown).status, "manual");
     EXPECT_EQ(list.rows.at(unknown).subId, "98");
@@ -193,10 +207,40 @@ TEST(BankDepositWindow, ParkedDepositModeForOneSubscriber) {
 
     child<QPushButton>(&w, "Button_OverWriteDepositGridRecord")->click();
     EXPECT_EQ(w.workList().rows.at(0).status, "manual");
+    auto *history = child<QTableWidget>(&w, "Grid_DepositHistory");
+    EXPECT_EQ(history->rowCount(), 0);
+    EXPECT_FALSE(child<QLabel>(&w, "labelCustomer")->text().isEmpty());
     f.env.dialogs.queueAnswer(true);
-    child<QPushButton>(&w, "Button_SaveNewBankDeposits")->click();
+    auto *save = child<QPushButton>(&w, "Button_SaveNewBankDeposits");
+    save->click();
     EXPECT_EQ(f.scalar("SELECT CONCAT(sub_id, ':', CAST(ft AS SIGNED), ':', megj) FROM invoices"),
               "4711:3300:KERLAI TKSZ");
+    // The saved deposit has left the list: the left side shows no row, and the customer's
+    // history shows the payment just written.
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(child<QLabel>(&w, "labelCustomer")->text(), "");
+    EXPECT_EQ(child<QLabel>(&w, "labelCsvRecord")->text(), "");
+    ASSERT_EQ(history->rowCount(), 1);
+    EXPECT_EQ(history->item(0, 1)->text(), "3 300");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(w.close());
+}
+
+TEST(BankDepositWindow, NothingToSaveOnAnEmptyList) {
+    WindowFixture f;
+    ui::CsopBefizNew w(f.ctx);
+    w.show();
+    ASSERT_EQ(child<QTableView>(&w, "Grid_BankDepositsTable")->model()->rowCount(), 0);
+    auto *save = child<QPushButton>(&w, "Button_SaveNewBankDeposits");
+    EXPECT_FALSE(save->isEnabled());
+    child<QPushButton>(&w, "Button_RefreshDepositsGrid")->click();
+    EXPECT_FALSE(save->isEnabled());
+    // A row arrives: the refreshed list can be saved.
+    f.env.db.exec("INSERT INTO bank_deposits (bank_id, bank, csvrecord, status, amount, "
+                  "deposit_date, sub_id) VALUES (2, 'KERLAI TKSZ', 'sor', 'new', 10, CURDATE(), 0)");
+    child<QPushButton>(&w, "Button_RefreshDepositsGrid")->click();
+    EXPECT_EQ(child<QTableView>(&w, "Grid_BankDepositsTable")->model()->rowCount(), 1);
+    EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(w.close());
 }
 
@@ -209,6 +253,7 @@ TEST(BankDepositWindow, RegisterWindowAppliesTheAuthorisations) {
     a.account = "11773016-55555555";
     ASSERT_TRUE(f.write("OTP/EXPORT/f.FKI", {"01", authItemLine(a)}));
     ui::BankKiWindow w(f.ctx);
+    EXPECT_EQ(w.windowTitle(), "TKSZ ügyféltörzs frissítés");
     auto *bank = child<QComboBox>(&w, "BankVal");
     EXPECT_EQ(bank->currentText(), "OTP Bank    10");
     EXPECT_FALSE(bank->isEnabled());

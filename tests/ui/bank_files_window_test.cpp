@@ -33,6 +33,7 @@ TEST(UgiroWindow, FileWindowWritesTheOtpFileAndCloses)
 {
     test::UgiroFixture f;
     ui::WUgiro w(f.ctx, ui::WUgiro::Mode::File);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Ugiro TKSZ"));
     auto *bank = child<QComboBox>(&w, "BankVal");
     EXPECT_EQ(bank->currentText(), QStringLiteral("OTP Bank"));
     EXPECT_FALSE(bank->isEnabled());
@@ -67,6 +68,7 @@ TEST(UgiroWindow, ListWindowOffersStartOnlyForTheCollectingBanks)
     f.ctx.st.FIZMODTOMB = {QStringLiteral("Csekk"), QStringLiteral("BANK"),
                            QStringLiteral("Készpénz")};
     ui::WUgiro w(f.ctx, ui::WUgiro::Mode::List);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Ugiro lista"));
     EXPECT_EQ(w.findChild<ui::DateField *>(QStringLiteral("FHat")), nullptr);
     EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("VMentUt")), nullptr);
     auto *bank = child<QComboBox>(&w, "BankVal");
@@ -119,7 +121,9 @@ TEST(NavWindow, ExportsTheChosenNumbersAndCloses)
     const QString out = f.env.dir.filePath("nav");
     child<QLineEdit>(&w, "VMentUt")->setText(QDir::toNativeSeparators(out));
     child<QPushButton>(&w, "GombExport")->click();
-    EXPECT_EQ(f.env.dialogs.messages(), QStringList{QStringLiteral("A fájl exportálva lett!")});
+    EXPECT_EQ(f.env.dialogs.messages(),
+              QStringList{QStringLiteral("A fájl exportálva lett!\n") +
+                          QDir::toNativeSeparators(QDir(out).absoluteFilePath("Szamla.xml"))});
     EXPECT_EQ(w.result(), QDialog::Accepted);
     QFile xml(QDir(out).filePath("Szamla.xml"));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));

@@ -2,7 +2,7 @@
 // its progress, the print tab with its marks, hot keys, export and closing warning, and the
 // correction tab.
 #include "billing/billing_batches.h"
-#include "desk_fixture.h"
+#include "billing_fixture.h"
 #include "modal_helper.h"
 #include "ui/billing/billing_run_window.h"
 #include "ui/billing/billing_window_hooks.h"
@@ -24,28 +24,9 @@
 #include <QTableWidget>
 
 using namespace ktv;
+using ktv::test::BillingFixture;
 using ktv::test::DeskFixture;
 using ktv::test::shot;
-
-namespace {
-
-struct BillingFixture : DeskFixture {
-    BillingFixture() {
-        env.db.exec("INSERT INTO rendszer (Csoport, Azonositonev, Ertek) VALUES "
-                    "(1,'SzamlaSzam','5000'),(1,'BizSzam','1000');"
-                    "INSERT INTO provlocations (id, sub_id, city_id, street_id, hsz) VALUES "
-                    "(10,1,1,5,'12'),(20,2,1,5,'120'),(40,4,2,6,'7');"
-                    "INSERT INTO products (id, csoport, nev, itj, afa, me, ft) VALUES "
-                    "(100,1,'Alap TV','61.10',27,'hó',3000),(101,2,'Net','64.20',27,'hó',5000);"
-                    "INSERT INTO rates (provlocation_id, sub_id, product_id, db, eft, kezdete, "
-                    "lej) VALUES (10,1,100,1,0,'2020.01.01','2050.01.02'),"
-                    "(20,2,101,1,0,'2020.01.01','2050.01.02'),"
-                    "(40,4,100,1,0,'2020.01.01','2050.01.02')");
-    }
-    QTableWidget *grid(QWidget *w, const char *name) { return find<QTableWidget>(w, name); }
-};
-
-} // namespace
 
 TEST(BillingWindow, OpeningChecksSteerTheDeskOrOpenTheWindow) {
     BillingFixture f;
@@ -213,6 +194,40 @@ TEST(BillingWindow, PickTownsRunTheMonthAndFollowThePrinting) {
     w.close();
     EXPECT_EQ(f.env.dialogs.shown().last().text, "Még nyomtatandó számla: 3 darab!");
     EXPECT_EQ(f.env.dialogs.shown().last().title, "Figyelem!!!");
+}
+
+TEST(BillingWindow, PrintTabOpensOnTheMonthBilledLast) {
+    BillingFixture f;
+    const QDate today = QDate::currentDate();
+    const QDate next = today.addMonths(1);
+    auto period = [](ui::BillingRunWindow &w) {
+        return DeskFixture::find<QLineEdit>(w.printTab(), "input_prn_year")->text() + "." +
+               QString::number(
+                   DeskFixture::find<QComboBox>(w.printTab(), "Combo_prn_Month")->currentIndex() +
+                   1);
+    };
+    const QString nextText = QString::number(next.year()) + "." + QString::number(next.month());
+    {
+        ui::BillingRunWindow w(f.ctx, ui::BillingWindowHooks{});
+        // Nothing billed yet: the current month.
+        EXPECT_EQ(period(w),
+                  QString::number(today.year()) + "." + QString::number(today.month()));
+        // The clerk bills the next month.
+        DeskFixture::find<QLineEdit>(&w, "input_Year")->setText(QString::number(next.year()));
+        DeskFixture::find<QComboBox>(&w, "Combo_CurrentMonth")->setCurrentIndex(next.month() - 1);
+        f.env.dialogs.queueAnswer(true);
+        w.pickAllTowns();
+        f.env.dialogs.queueAnswer(true);
+        w.DO_CREATEINVOICES();
+        ASSERT_EQ(w.lastCount(), 3);
+        EXPECT_EQ(period(w), nextText);
+        DeskFixture::find<QTabWidget>(&w, "Tabs")->setCurrentIndex(1);
+        EXPECT_EQ(DeskFixture::find<QLabel>(w.printTab(), "label_Job_Status")->text(),
+                  "Nyomtatandó számlák: 3 darab");
+    }
+    // Opened again, the print tab shows the month just billed, not the current one.
+    ui::BillingRunWindow again(f.ctx, ui::BillingWindowHooks{});
+    EXPECT_EQ(period(again), nextText);
 }
 
 TEST(BillingWindow, CorrectionInvoicesAndMassCredit) {

@@ -195,6 +195,43 @@ TEST(DeskWindow, TabsFillForTheCurrentSubscriber)
     EXPECT_EQ(DeskFixture::find<QLabel>(&d, "L_Ir")->text(), "Hátralék:");
 }
 
+TEST(DeskWindow, ListWithoutSelectionShowsNobody)
+{
+    DeskFixture f;
+    f.env.db.exec("INSERT INTO provlocations (id, sub_id, provname, city_id, street_id, hsz) "
+                  "VALUES (10,1,'Kovács Anna',1,5,'12')");
+    ui::DeskWindow d(f.ctx, nullptr);
+    auto *tree = d.findChild<QTreeWidget *>("Tree1");
+    auto *payments = DeskFixture::find<QTableWidget>(&d, "Grid_Befiz");
+    d.open();
+    ASSERT_EQ(f.ctx.st.AKTPARTID, "1");
+    d.selectTab(3);
+    ASSERT_EQ(payments->rowCount(), 1);
+    d.selectTab(2);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(DeskFixture::find(&d, "Text_Name")->text(), "Kovács Anna");
+
+    // Several rows, none selected; then no rows at all: the tabs show nobody.
+    for (const char *typed : {"Kov", "Kovzz"}) {
+        DeskFixture::find(&d, "sName")->setText(typed);
+        EXPECT_FALSE(d.rowSelected()) << typed;
+        EXPECT_EQ(f.ctx.st.AKTPARTID, "") << typed;
+        EXPECT_EQ(DeskFixture::find(&d, "Text_Name")->text(), "") << typed;
+        EXPECT_EQ(DeskFixture::find(&d, "Text_Id")->text(), "") << typed;
+        EXPECT_EQ(DeskFixture::find<QLabel>(&d, "Label_Ids")->text(), "") << typed;
+        EXPECT_EQ(tree->topLevelItemCount(), 0) << typed;
+        EXPECT_EQ(payments->rowCount(), 0) << typed;
+        EXPECT_EQ(DeskFixture::find<QLabel>(&d, "L_Egyenleg")->text(), "") << typed;
+    }
+    EXPECT_EQ(d.grid()->rowCount(), 0);
+
+    // Selecting a row shows that subscriber again (the tab in front is filled).
+    DeskFixture::find(&d, "sName")->setText("Kov");
+    ASSERT_TRUE(d.selectRow(1));
+    EXPECT_EQ(DeskFixture::find(&d, "Text_Name")->text(), "Kovács Anna");
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+}
+
 TEST(DeskWindow, FailedListQueryLogsOutAndClosesTheDesk)
 {
     DeskFixture f;

@@ -13,12 +13,14 @@
 #include "ui/digitaltv/pin_window.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 using namespace ktv;
 using namespace ktv::test;
@@ -75,6 +77,35 @@ TEST(DigitalWindows, DeviceWindowPlacesAPickedCard) {
     EXPECT_EQ(edit.windowTitle(), "Box - Módosítás");
     EXPECT_EQ(child<QComboBox>(&edit, "T_Serial")->currentText(), "CX00000000301");
     EXPECT_EQ(child<QComboBox>(&edit, "T_Cim")->currentData().toString(), "10");
+}
+
+TEST(DigitalWindows, OneClickOnSaveAfterTypingASerialSaves) {
+    DigitalFixture f;
+    digitaltv::BoxEditorData data = digitaltv::BOXFEL(f.ctx, "UJ", true);
+    ASSERT_TRUE(data.open);
+    ui::WBox w(f.ctx, "UJ", data);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    child<QComboBox>(&w, "T_Cim")->setCurrentIndex(0);
+    auto *serial = child<QComboBox>(&w, "T_Serial");
+    serial->setCurrentText(QString());
+    serial->lineEdit()->setFocus();
+    QTest::keyClicks(serial->lineEdit(), "CX00000000301");
+    QWidget *popup = serial->completer()->popup();
+    ASSERT_TRUE(popup->isVisible()); // the completion list is open under the field
+
+    // One press and release on "Mentem", as the mouse gives them to the window.
+    auto *save = child<QPushButton>(&w, "Button_Mentem");
+    const QPoint at = save->mapTo(&w, save->rect().center());
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+    QElapsedTimer clock;
+    clock.start();
+    while (w.result() != QDialog::Accepted && clock.elapsed() < 2000)
+        QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(f.placement(3).section('|', 0, 1), "1|10");
 }
 
 TEST(DigitalWindows, DeskButtonsAndTheDevicesTreeLines) {

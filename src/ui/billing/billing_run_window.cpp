@@ -7,6 +7,7 @@
 #include "ui/core/date_field.h"
 #include "ui/core/dialog_buttons.h"
 #include "ui/core/grid_tools.h"
+#include "ui/core/window_size.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,13 +75,33 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     setObjectName(QStringLiteral("CsopSzlaKesz"));
     setWindowTitle(QStringLiteral("Csoportos számlakészítés és nyomtatás"));
     setModal(true);
-    resize(1180, 720);
+    // Wide enough for the town list and the print-status grid without scrolling sideways.
+    resizeWithinScreen(this, 1340, 720);
     auto *lay = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Tabs"));
     lay->addWidget(tabs_, 1);
+    tabs_->addTab(buildBillingTab(), QStringLiteral(" Számla készítés "));
+    print_ = new PrintStatusTab(ctx_, std::move(hooks), tabs_);
+    tabs_->addTab(print_, QStringLiteral(" Nyomtatás "));
+    tabs_->addTab(buildCorrectionTab(), QStringLiteral("Csoportos javítás"));
+    lay->addLayout(buildProgressRow());
+    connectControls();
 
-    // ---- " Számla készítés "
+    // Billing starts at the current month; the print tab at the month billed last, whose
+    // invoices are the ones waiting for print. The lists are filled once, at the end.
+    const QDate today = QDate::currentDate();
+    setPeriod(today.year(), today.month());
+    showLastBilledOnPrintTab();
+    building_ = false;
+    GRID_FILL_CITIESSRC();
+    GRID_FILL_CITIESSELECTED();
+    GRID_FILL_CITIESFINISH();
+    SETVIDOSZAK();
+}
+
+// " Számla készítés ": the towns to bill, the pending and the finished batches, the run's form.
+QWidget *BillingRunWindow::buildBillingTab() {
     auto *billing = new QWidget(tabs_);
     billing->setObjectName(QStringLiteral("Tab_SzamlaKeszites"));
     auto *bl = new QHBoxLayout(billing);
@@ -96,7 +117,7 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
                    QStringLiteral("Szüneteltet"), QStringLiteral("Letiltott")},
                   {36, 120, 40, 45, 45, 62, 74, 60});
     left->addWidget(towns_, 1);
-    bl->addLayout(left, 5);
+    bl->addLayout(left, 6);
 
     auto *right = new QVBoxLayout;
     auto *lists = new QHBoxLayout;
@@ -119,6 +140,14 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     lists->addLayout(fin, 5);
     right->addLayout(lists, 1);
 
+    right->addLayout(buildRunForm(billing));
+    bl->addLayout(right, 8);
+    return billing;
+}
+
+// The billing period, the invoice dates, the number of months, the period text and the two
+// buttons of the run.
+QGridLayout *BillingRunWindow::buildRunForm(QWidget *billing) {
     auto *form = new QGridLayout;
     year_ = new QLineEdit(billing);
     year_->setObjectName(QStringLiteral("input_Year"));
@@ -165,15 +194,12 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     form->addWidget(allTowns_, 4, 0, 1, 2);
     form->addWidget(run_, 4, 2, 1, 2);
     form->setColumnStretch(3, 1);
-    right->addLayout(form);
-    bl->addLayout(right, 8);
-    tabs_->addTab(billing, QStringLiteral(" Számla készítés "));
+    return form;
+}
 
-    // ---- " Nyomtatás "
-    print_ = new PrintStatusTab(ctx_, std::move(hooks), tabs_);
-    tabs_->addTab(print_, QStringLiteral(" Nyomtatás "));
-
-    // ---- "Csoportos javítás"
+// "Csoportos javítás": correction invoices for typed subscriber ids, credit notes for typed
+// invoice numbers.
+QWidget *BillingRunWindow::buildCorrectionTab() {
     auto *fix = new QWidget(tabs_);
     fix->setObjectName(QStringLiteral("Tab_CsoportosJavitas"));
     auto *fl = new QVBoxLayout(fix);
@@ -198,10 +224,11 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     fb->addWidget(credit_);
     fb->addStretch();
     fl->addLayout(fb);
-    tabs_->addTab(fix, QStringLiteral("Csoportos javítás"));
+    return fix;
+}
 
-    // ---- the progress along the bottom: the towns of the run and the current town's
-    // subscribers
+// The progress along the bottom: the towns of the run and the current town's subscribers.
+QHBoxLayout *BillingRunWindow::buildProgressRow() {
     auto *bottom = new QHBoxLayout;
     progressText_ = new QLabel(this);
     progressText_->setObjectName(QStringLiteral("Label_Progress"));
@@ -219,8 +246,10 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     bottom->addWidget(progressText_);
     bottom->addWidget(townBar_);
     bottom->addWidget(bar_, 1);
-    lay->addLayout(bottom);
+    return bottom;
+}
 
+void BillingRunWindow::connectControls() {
     connect(search_, &QLineEdit::textChanged, this, [this] { GRID_FILL_CITIESSRC(); });
     connect(year_, &QLineEdit::textChanged, this, &BillingRunWindow::periodChanged);
     connect(month_, &QComboBox::currentIndexChanged, this, &BillingRunWindow::periodChanged);
@@ -237,16 +266,13 @@ BillingRunWindow::BillingRunWindow(Context &ctx, BillingWindowHooks hooks, QWidg
     connect(altA, &QShortcut::activated, print_, &PrintStatusTab::toggleDot);
     auto *altB = new QShortcut(QKeySequence(QStringLiteral("Alt+B")), this);
     connect(altB, &QShortcut::activated, print_, &PrintStatusTab::toggleNoIncrement);
+}
 
-    // Both periods start at the current month; the lists are filled once, at the end.
+void BillingRunWindow::showLastBilledOnPrintTab() {
     const QDate today = QDate::currentDate();
-    setPeriod(today.year(), today.month());
-    print_->setPeriod(today.year(), today.month());
-    building_ = false;
-    GRID_FILL_CITIESSRC();
-    GRID_FILL_CITIESSELECTED();
-    GRID_FILL_CITIESFINISH();
-    SETVIDOSZAK();
+    const auto [year, month] =
+        billing::lastBilledPeriod(ctx_).value_or(std::pair{today.year(), today.month()});
+    print_->setPeriod(year, month);
 }
 
 int BillingRunWindow::year() const {
@@ -429,6 +455,7 @@ void BillingRunWindow::DO_CREATEINVOICES(const QString &mode) {
         setBusy(false);
         lastCount_ = r.invoices;
         periodChanged();
+        showLastBilledOnPrintTab();
         if (!r.ok)
             ctx_.dialogs().stop(QStringLiteral("A javító számlák készítése megszakadt: ") +
                                 r.error);
@@ -449,6 +476,7 @@ void BillingRunWindow::DO_CREATEINVOICES(const QString &mode) {
     GRID_FILL_CITIESSRC();
     GRID_FILL_CITIESSELECTED();
     GRID_FILL_CITIESFINISH();
+    showLastBilledOnPrintTab();
     const QStringList notes = r.notes();
     if (!notes.isEmpty()) ctx_.dialogs().message(notes.join(QStringLiteral("\n\n")));
     ctx_.dialogs().message(billing::doneMessage(r.invoices));

@@ -11,6 +11,8 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -60,7 +62,14 @@ protected:
     void done(int result) override;
 
 private:
+    QWidget *buildBillingTab();
+    QGridLayout *buildRunForm(QWidget *billing);
+    QWidget *buildCorrectionTab();
+    QHBoxLayout *buildProgressRow();
+    void connectControls();
     void periodChanged();
+    // The print tab shows the month billed last (the current month before the first run).
+    void showLastBilledOnPrintTab();
     void tabChanged(int index);
     void showProgress(const billing::RunProgress &p);
     void setBusy(bool busy);

@@ -63,6 +63,8 @@ PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *
     : QWidget(parent), ctx_(ctx), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("Tab_Nyomtatas"));
     auto *lay = new QVBoxLayout(this);
+    // Narrow margins: the print-status grid takes the whole width of the tab.
+    lay->setContentsMargins(2, 4, 2, 4);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Év:"), this));
@@ -111,6 +113,13 @@ PrintStatusTab::PrintStatusTab(Context &ctx, BillingWindowHooks hooks, QWidget *
     grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->verticalHeader()->hide();
     grid_->setTextElideMode(Qt::ElideNone);
+    // Smaller than the window's text, so that the 29 columns fit a 1366 pixels wide screen
+    // side by side.
+    QFont small = grid_->font();
+    small.setPointSizeF(small.pointSizeF() - 1.5);
+    grid_->setFont(small);
+    grid_->horizontalHeader()->setFont(small);
+    grid_->horizontalHeader()->setMinimumSectionSize(20);
     grid_->horizontalHeader()->setDefaultSectionSize(46);
     grid_->setColumnWidth(0, 44);
     grid_->setColumnWidth(1, 50);

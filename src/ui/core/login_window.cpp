@@ -220,9 +220,13 @@ void registerLoginOperations(MainWindow &w)
         // Administrators confirm their password through the SuDo window from now on.
         ctx.confirmAdminPassword = [&ctx, &w] { GETPASSWDFORSUDO(ctx, &w); };
         if (!LOGIN(ctx, &w)) {
-            w.close();
+            // At start-up no login ends the program; after a lost session the clerk may try
+            // again later.
+            if (!w.sessionLost())
+                w.close();
             return;
         }
+        w.sessionStarted();
         w.updateCaption();
         w.setDevLabel(ctx.st.LDEV ? QStringLiteral("* * * Teszt környezet! * * *") : QString());
         openDeskAfterLogin(w);

@@ -5,6 +5,8 @@ namespace ktv::ui {
 const QList<MenuEntry> &mainMenuTable()
 {
     static const QList<MenuEntry> table = {
+        {"&NAPI MUNKA", 0, "Ügyfélkezelés", "PULTMUTAT", ""},
+        {"&NAPI MUNKA", 0, "---", "", ""},
         {"&NAPI MUNKA", 0, "Csoportos befizetések", "CSOPBEFIZ", ""},
         {"&NAPI MUNKA", 0, "Csoportos befizetések ÚJ!", "CSOPBEFIZNEW", ""},
         {"&NAPI MUNKA", 0, "Befiz.Nyomt. ÚJ!", "RBEFIZNEW", ""},

@@ -15,8 +15,10 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +28,11 @@
 namespace ktv::ui {
 
 static const char *const kSupportAddress = "support@nuvra.example";
+
+// Shown in the main window once a logout has ended the session on its own.
+static const char *const kSessionLostText =
+    "Nincs bejelentkezett felhasználó: az adatbázis-kapcsolat hibája miatt a program "
+    "kijelentkeztette. A munka újbóli bejelentkezés után folytatható.";
 
 MainWindow::MainWindow(Context &ctx, QWidget *parent) : QMainWindow(parent), ctx_(ctx)
 {
@@ -89,12 +96,96 @@ MainWindow::MainWindow(Context &ctx, QWidget *parent) : QMainWindow(parent), ctx
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { runGuarded(QStringLiteral("HELP"), {}); });
 
+    buildSessionLine();
+
+    // A logout that ends the session on its own (a lost connection the clerk gave up on, a
+    // failed query) is shown here; the desk chains its own handler on top of this one.
+    previousLogout_ = ctx_.onLogout;
+    ctx_.onLogout = [this] {
+        if (previousLogout_)
+            previousLogout_();
+        loggedOut();
+    };
+
     registerCoreOperations();
     registerSubsystemOperations(*this);
     buildMenu();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The windows on top (the desk) hand the logout back as they go: they go first, so that
+    // the handler given back last is the one this window found.
+    const auto children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *c : children)
+        if (c->isWindow())
+            delete c;
+    ctx_.onLogout = previousLogout_;
+}
+
+void MainWindow::buildSessionLine()
+{
+    sessionLine_ = new QLabel(QString::fromUtf8(kSessionLostText), centralWidget());
+    sessionLine_->setObjectName(QStringLiteral("label_Session"));
+    sessionLine_->setWordWrap(true);
+    sessionLine_->setMargin(6);
+    QFont f = sessionLine_->font();
+    f.setBold(true);
+    sessionLine_->setFont(f);
+    sessionLine_->setStyleSheet(QStringLiteral("background:#fff3c0;color:#a00000;"
+                                               "border:1px solid #a00000;"));
+    sessionLine_->hide();
+    auto *again = new QPushButton(QStringLiteral("Bejelentkezés"), centralWidget());
+    again->setObjectName(QStringLiteral("GombBejelentkezes"));
+    again->hide();
+    connect(again, &QPushButton::clicked, this, [this] { runOperation(QStringLiteral("LOGIN")); });
+    loginAgain_ = again;
+}
+
+bool MainWindow::needsSession(const QString &op)
+{
+    static const QStringList free{
+        QStringLiteral("KESZITETTE"), QStringLiteral("HELP"),      QStringLiteral("MAILTO"),
+        QStringLiteral("IPINFO"),     QStringLiteral("SZABADHELY"), QStringLiteral("GMT"),
+        QStringLiteral("WORKGROUP"),  QStringLiteral("SWITCHSQLDEBUG"), QStringLiteral("LOGOUT"),
+        QStringLiteral("LOGIN")};
+    return !free.contains(op);
+}
+
+void MainWindow::loggedOut()
+{
+    if (exiting_)
+        return;
+    sessionLost_ = true;
+    updateSessionItems();
+}
+
+void MainWindow::sessionStarted()
+{
+    sessionLost_ = false;
+    updateSessionItems();
+}
+
+void MainWindow::updateSessionItems()
+{
+    for (QAction *a : menuBar()->findChildren<QAction *>()) {
+        const QString op = a->objectName();
+        if (!op.isEmpty() && !a->menu())
+            a->setEnabled(ops_.contains(op) && !(sessionLost_ && needsSession(op)));
+    }
+    sessionLine_->setVisible(sessionLost_);
+    loginAgain_->setVisible(sessionLost_ && ops_.contains(QStringLiteral("LOGIN")));
+    sessionLine_->raise();
+    loginAgain_->raise();
+}
+
+void MainWindow::exitProgram()
+{
+    exiting_ = true;
+    LOGOUT(ctx_);
+    close();
+    Q_EMIT exitRequested();
+}
 
 void MainWindow::registerOperation(const QString &name, std::function<void()> op)
 {
@@ -127,7 +218,8 @@ void MainWindow::registerCoreOperations()
         RENDSZERADATOKSUDO(ctx_, this);
         updateCaption();
     });
-    registerOperation(QStringLiteral("LOGOUT"), [this] { LOGOUT(ctx_); });
+    // "VÉGE": logs out and ends the program.
+    registerOperation(QStringLiteral("LOGOUT"), [this] { exitProgram(); });
 }
 
 void MainWindow::buildMenu()
@@ -168,7 +260,7 @@ void MainWindow::buildMenu()
         const QString op = QString::fromUtf8(e.operation);
         const QString guard = QString::fromUtf8(e.guard);
         a->setObjectName(op);
-        a->setEnabled(ops_.contains(op));
+        a->setEnabled(ops_.contains(op) && !(sessionLost_ && needsSession(op)));
         connect(a, &QAction::triggered, this, [this, op, guard] { runGuarded(op, guard); });
     }
 }
@@ -198,6 +290,12 @@ bool MainWindow::triggerMenuItem(const QString &caption)
 
 void MainWindow::runGuarded(const QString &op, const QString &guard)
 {
+    // Nothing that needs the database opens on a session that has ended: it would show empty
+    // lists as if they were real.
+    if (sessionLost_ && needsSession(op)) {
+        ctx_.dialogs().message(QString::fromUtf8(kSessionLostText));
+        return;
+    }
     if (guard == QLatin1String("admin") && !isAdminUser(ctx_.st.AUSER)) {
         ctx_.dialogs().message(QStringLiteral("Ezt a funkciót csak a rendszergazda használhatja!"));
         return;
@@ -208,8 +306,11 @@ void MainWindow::runGuarded(const QString &op, const QString &guard)
             return;
     }
     auto it = ops_.constFind(op);
-    if (it != ops_.constEnd())
-        (*it)();
+    if (it == ops_.constEnd())
+        return;
+    (*it)();
+    if (afterMenuItem_ && !exiting_)
+        afterMenuItem_();
 }
 
 void MainWindow::start()
@@ -245,6 +346,9 @@ void MainWindow::resizeEvent(QResizeEvent *e)
     QWidget *c = centralWidget();
     strip_->setGeometry(0, 0, c->width(), 40);
     background_->setGeometry(0, 40, c->width(), std::max(0, c->height() - 40));
+    const int buttonWidth = loginAgain_->sizeHint().width() + 20;
+    sessionLine_->setGeometry(10, 50, std::max(100, c->width() - buttonWidth - 30), 52);
+    loginAgain_->setGeometry(c->width() - buttonWidth - 10, 50, buttonWidth, 52);
     if (auto *help = strip_->findChild<QToolButton *>(QStringLiteral("GombSugo")))
         help->move(c->width() - 40, 2);
 }

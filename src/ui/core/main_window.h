@@ -40,10 +40,26 @@ public:
         rightsCheck_ = std::move(check);
     }
 
+    // The login succeeded: the items that need a session work again.
+    void sessionStarted();
+    // A logout that did not come from "VÉGE" (a connection the clerk gave up on, a failed
+    // query): the items that need a session are greyed and a line says why.
+    bool sessionLost() const { return sessionLost_; }
+    // An item's operation needs a logged-in session (all but the info items and "VÉGE").
+    static bool needsSession(const QString &op);
+
+    // Runs after every menu item; the desk uses it to come back on top when the window the
+    // item opened has closed.
+    void setAfterMenuItem(std::function<void()> after) { afterMenuItem_ = std::move(after); }
+
     void setAlertVisible(bool visible);
     bool alertVisible() const;
     void setDevLabel(const QString &text);
     void updateCaption();
+
+Q_SIGNALS:
+    // "VÉGE": the clerk has logged out and the program ends.
+    void exitRequested();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -52,7 +68,11 @@ protected:
 
 private:
     void registerCoreOperations();
+    void buildSessionLine();
     void runGuarded(const QString &op, const QString &guard);
+    void loggedOut();
+    void updateSessionItems();
+    void exitProgram();
 
     Context &ctx_;
     QHash<QString, std::function<void()>> ops_;
@@ -60,7 +80,13 @@ private:
     QLabel *devLabel_ = nullptr;
     QLabel *background_ = nullptr;
     QWidget *strip_ = nullptr;
+    QLabel *sessionLine_ = nullptr;
+    QWidget *loginAgain_ = nullptr;
     std::function<int(int, const QString &)> rightsCheck_;
+    std::function<void()> afterMenuItem_;
+    std::function<void()> previousLogout_;
+    bool sessionLost_ = false;
+    bool exiting_ = false;
 };
 
 // Registers the operations of later subsystems; each subsystem's window file adds its own.

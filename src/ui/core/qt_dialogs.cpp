@@ -1,6 +1,7 @@
 #include "ui/core/qt_dialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,20 +19,46 @@ QtDialogs::~QtDialogs()
 
 QWidget *QtDialogs::parent() const { return QApplication::activeWindow(); }
 
+int titleFittingWidth(const QString &title)
+{
+    // The title bar's font is about the application's bold font; its buttons and margins take
+    // some 130 pixels besides the text.
+    QFont f = QApplication::font();
+    f.setBold(true);
+    return std::min(QFontMetrics(f).horizontalAdvance(title) + 130, 900);
+}
+
+// A message box at least as wide as its title needs, so that the window manager does not cut
+// a long title over a short text.
+static QMessageBox::StandardButton showBox(QMessageBox::Icon icon, QWidget *parent,
+                                           const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleFittingWidth(title), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return QMessageBox::StandardButton(box.exec());
+}
+
 void QtDialogs::message(const QString &text, const QString &title)
 {
-    QMessageBox::information(parent(), title.isEmpty() ? title_ : title, text);
+    showBox(QMessageBox::Information, parent(), title.isEmpty() ? title_ : title, text,
+            QMessageBox::Ok);
 }
 
 void QtDialogs::stop(const QString &text, const QString &title)
 {
-    QMessageBox::critical(parent(), title.isEmpty() ? title_ : title, text);
+    showBox(QMessageBox::Critical, parent(), title.isEmpty() ? title_ : title, text,
+            QMessageBox::Ok);
 }
 
 bool QtDialogs::ask(const QString &text, const QString &title)
 {
-    return QMessageBox::question(parent(), title.isEmpty() ? title_ : title, text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, parent(), title.isEmpty() ? title_ : title, text,
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title,

@@ -9,6 +9,9 @@ class QLabel;
 
 namespace ktv::ui {
 
+// The width a message box needs for its title to show whole in the title bar.
+int titleFittingWidth(const QString &title);
+
 // Message boxes, questions and progress with Qt widgets.
 class QtDialogs final : public Dialogs {
 public:

@@ -251,6 +251,18 @@ void DeskAccountTab::layoutButtons()
         buttonGrid_->addWidget(shown.at(i), i / perRow, i % perRow);
 }
 
+void DeskAccountTab::clearAccount()
+{
+    lastSelected_ = false;
+    for (QTableWidget *g : {payments_, invoices_}) {
+        g->clearContents();
+        g->setRowCount(0);
+    }
+    recovery_->hide();
+    for (QLabel *l : {nyito_, szamla_, befiz_, egyenleg_, ir_})
+        l->clear();
+}
+
 void DeskAccountTab::FOLYOSZLA(bool rowSelected)
 {
     lastSelected_ = rowSelected;

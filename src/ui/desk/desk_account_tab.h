@@ -21,6 +21,8 @@ public:
 
     // FOLYOSZLA for AKTPARTID.
     void FOLYOSZLA(bool rowSelected);
+    // No subscriber selected: empty lists and balance.
+    void clearAccount();
     // Hides the billing buttons of users without the billing right.
     void setBillingButtonsVisible(bool visible);
 

@@ -209,6 +209,21 @@ bool DeskSheetTab::ADATLAP_FILL()
     return true;
 }
 
+void DeskSheetTab::clearSheet()
+{
+    for (const char *n : kFieldNames)
+        field(n)->clear();
+    fizStatus_->clear();
+    payerId_->clear();
+    rows_.clear();
+    {
+        QSignalBlocker block(phones_);
+        phones_->clearContents();
+        phones_->setRowCount(0);
+    }
+    showEntry(false);
+}
+
 void DeskSheetTab::ONCHANGE_PHONEGRID()
 {
     const int r = phones_->currentRow();

@@ -20,6 +20,8 @@ public:
     // ADATLAP_FILL: sheet and phone book of AKTPARTID; false when the query failed (the user
     // has been logged out).
     bool ADATLAP_FILL();
+    // No subscriber selected: empty fields and phone book.
+    void clearSheet();
     // The payer id with check digit (set by the desk on every new current subscriber).
     void setPayerId(const QString &payerId);
 

@@ -159,6 +159,12 @@ void DeskTreeTab::TREETOLT(bool rowSelected)
     tree_->expandAll();
 }
 
+void DeskTreeTab::clearTree()
+{
+    lastSelected_ = false;
+    tree_->clear();
+}
+
 QString DeskTreeTab::selectedLine() const
 {
     QTreeWidgetItem *item = tree_->currentItem();

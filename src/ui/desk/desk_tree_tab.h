@@ -19,6 +19,8 @@ public:
 
     // TREETOLT for AKTPARTID; rowSelected false: only the root and the message.
     void TREETOLT(bool rowSelected);
+    // No subscriber selected: an empty tree, without a message.
+    void clearTree();
     // TREEVISSZA: opens the editor of the line's record.
     void TREEVISSZA(QTreeWidgetItem *item);
     // The selected line's text ("" without selection).

@@ -103,6 +103,8 @@ private:
 
     desk::DeskSearch search() const;
     void colourHsz();
+    // The list has no selected row: no current subscriber, and the tabs show nobody's data.
+    void clearSubscriber();
     void layoutProportions();
     bool alive() const { return !loggedOut_; }
 

@@ -5,6 +5,7 @@
 #include "ui/core/date_field.h"
 #include "ui/core/dialog_buttons.h"
 #include "ui/core/list_pickers.h"
+#include "ui/core/window_size.h"
 #include "ui/core/text_width.h"
 #include "ui/desk/desk_window.h"
 
@@ -194,9 +195,8 @@ QHBoxLayout *SubscriberEditor::buildButtonRow()
 // The whole form when the screen is high enough, otherwise as high as the screen.
 void SubscriberEditor::fitToScreen(QWidget *form)
 {
-    const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize want = form->sizeHint() + QSize(40, 110);
-    resize(std::min(want.width(), avail.width()), std::min(want.height(), avail.height() - 40));
+    resizeWithinScreen(this, want.width(), want.height());
 }
 
 QLineEdit *SubscriberEditor::addField(const QString &label, const char *name, int maxLength,

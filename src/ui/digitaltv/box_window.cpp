@@ -1,5 +1,6 @@
 #include "ui/digitaltv/box_window.h"
 
+#include "ui/core/completion_click.h"
 #include "ui/core/date_field.h"
 #include "ui/core/dialog_buttons.h"
 #include "ui/masterdata/pickers.h"
@@ -47,6 +48,7 @@ WBox::WBox(Context &ctx, const QString &mode, const digitaltv::BoxEditorData &da
     serial_->completer()->setFilterMode(Qt::MatchContains);
     serial_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     serial_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    passClicksThroughCompletion(serial_->completer());
     serial_->setCurrentText(data.form.serial);
 
     auto *fromList = new QPushButton(QStringLiteral("Listából választok"), this);

@@ -13,7 +13,8 @@
 namespace ktv::ui {
 
 BankKiWindow::BankKiWindow(Context &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx) {
-    QLabel *title = setUpUgiroDialog(*this, "BankKi", ctx);
+    QLabel *title =
+        setUpUgiroDialog(*this, "BankKi", QStringLiteral("TKSZ ügyféltörzs frissítés"), ctx);
     auto *bank = new QComboBox(this);
     bank->setObjectName(QStringLiteral("BankVal"));
     bank->addItems(directdebit::authorisationBankEntries(ctx_));

@@ -14,9 +14,11 @@ QLabel *namedLabel(const QString &text, const char *name, QWidget *parent) {
     return l;
 }
 
-QLabel *setUpUgiroDialog(QDialog &d, const char *objectName, const Context &ctx) {
+QLabel *setUpUgiroDialog(QDialog &d, const char *objectName, const QString &caption,
+                         const Context &ctx) {
     d.setObjectName(QLatin1String(objectName));
-    d.setWindowTitle(QString());
+    // The menu item's caption: a window without one is shown under the program's file name.
+    d.setWindowTitle(caption);
     d.setModal(true);
     QPalette pal = d.palette();
     pal.setColor(QPalette::Window, ctx.st.AHATTERSZIN);

@@ -23,7 +23,9 @@ using directdebit::UgiroKind;
 
 WUgiro::WUgiro(Context &ctx, Mode mode, QWidget *parent) : QDialog(parent), ctx_(ctx), mode_(mode)
 {
-    QLabel *title = setUpUgiroDialog(*this, "WUgiro", ctx);
+    QLabel *title = setUpUgiroDialog(
+        *this, "WUgiro",
+        mode == Mode::File ? QStringLiteral("Ugiro TKSZ") : QStringLiteral("Ugiro lista"), ctx);
 
     bank_ = new QComboBox(this);
     bank_->setObjectName(QStringLiteral("BankVal"));

@@ -23,7 +23,10 @@ QWidget *CsopBefizNew::buildArchivePage() {
     lay->addLayout(filters);
     int col = 0;
     auto add = [&](const QString &caption, QWidget *w) {
-        filters->addWidget(new QLabel(caption, page), 0, col);
+        auto *l = new QLabel(caption, page);
+        // Room above the text, so that the accents of capitals (Ö, Ü) are not cut off.
+        l->setContentsMargins(0, 3, 0, 0);
+        filters->addWidget(l, 0, col);
         filters->addWidget(w, 1, col++);
     };
     auto text = [&](const QString &caption, const char *name, int width) {

@@ -6,6 +6,7 @@
 #include "payments/bank_import.h"
 #include "payments/bank_save.h"
 #include "ui/core/grid_tools.h"
+#include "ui/core/window_size.h"
 #include "ui/directdebit/stm_details_window.h"
 #include "ui/payments/bank_deposit_model.h"
 
@@ -58,7 +59,7 @@ CsopBefizNew::CsopBefizNew(Context &ctx, const QString &subId, QWidget *parent)
     setObjectName(QStringLiteral("CsopBefizNew"));
     setWindowTitle(QStringLiteral("Banki befizetések automatikus beolvasása, feldolgozása"));
     setModal(true);
-    resize(1200, 760);
+    resizeWithinScreen(this, 1200, 760);
     showDetails = [this](int channel, const QString &line) {
         WIN_STMDETAILS(ctx_, channel, line, this);
     };

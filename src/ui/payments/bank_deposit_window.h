@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace ktv::ui {
 
@@ -67,6 +69,9 @@ protected:
 private:
     QWidget *buildImportPage();
     QWidget *buildWorkPage();
+    QGridLayout *buildRowPanel(QWidget *page);
+    QVBoxLayout *buildCustomerPanel(QWidget *page);
+    void connectWorkPage();
     QWidget *buildArchivePage();
     void tabChanged(int index);
     void fillWorkGrid();

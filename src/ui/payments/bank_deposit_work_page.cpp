@@ -103,11 +103,19 @@ QWidget *CsopBefizNew::buildWorkPage() {
     auto *bottom = new QHBoxLayout;
     lay->addLayout(bottom, 2);
 
-    // Left: the row.
+    bottom->addLayout(buildRowPanel(page), 1);
+    bottom->addLayout(buildCustomerPanel(page), 1);
+    connectWorkPage();
+    return page;
+}
+
+// Left of the list: the selected row, its status and date, the already-paid decision and the
+// save.
+QGridLayout *CsopBefizNew::buildRowPanel(QWidget *page) {
     auto *left = new QGridLayout;
-    bottom->addLayout(left, 1);
     auto *l7 = new QLabel(QStringLiteral("Ügyfél:"), page);
     l7->setObjectName(QStringLiteral("Label_7"));
+    l7->setContentsMargins(0, 3, 0, 0); // the accent of "Ü" is not cut off
     customer_ = new QLabel(page);
     customer_->setObjectName(QStringLiteral("labelCustomer"));
     customer_->setWordWrap(true);
@@ -124,7 +132,7 @@ QWidget *CsopBefizNew::buildWorkPage() {
         status_->addItem(s.label);
     left->addWidget(l12, 1, 0);
     left->addWidget(status_, 1, 1);
-    picked_ = dateBox(ctx_, "DatePicker", today, page);
+    picked_ = dateBox(ctx_, "DatePicker", QDate::currentDate(), page);
     auto *setDate = button(QStringLiteral("Set"), "Button_SetDateFromDatePicker", page);
     left->addWidget(picked_, 1, 2);
     left->addWidget(setDate, 1, 3);
@@ -150,10 +158,31 @@ QWidget *CsopBefizNew::buildWorkPage() {
     saveProgress_->hide();
     left->addWidget(saveProgress_, 6, 0, 1, 4);
     left->setRowStretch(7, 1);
+    // The page keeps one layout whichever row is selected: the controls shown only for some
+    // rows keep their place while hidden, and the two text lines their height while empty.
+    for (QWidget *w : {static_cast<QWidget *>(payinOk_), static_cast<QWidget *>(payinNo_),
+                       static_cast<QWidget *>(saveProgress_)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+    csvRecord_->setMinimumHeight(csvRecord_->fontMetrics().height() + 4);
+    customer_->setMinimumHeight(2 * customer_->fontMetrics().height() + 4);
 
-    // Right: the customer search and the chosen customer's history.
+    connect(etc, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(9); });
+    connect(pause, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(11); });
+    connect(setDate, &QPushButton::clicked, this, [this] {
+        const int r = currentDepositRow();
+        if (r < 0 || !picked_->check()) return;
+        payments::setRowDate(list_.rows[r], picked_->date());
+        workModel_->rowChanged(r);
+    });
+    return left;
+}
+
+// Right of the list: the customer search and the chosen customer's invoices and payments.
+QVBoxLayout *CsopBefizNew::buildCustomerPanel(QWidget *page) {
     auto *right = new QVBoxLayout;
-    bottom->addLayout(right, 1);
     auto *search = new QHBoxLayout;
     auto addBox = [&](const QString &caption, const char *name, int width) {
         search->addWidget(new QLabel(caption, page));
@@ -177,6 +206,9 @@ QWidget *CsopBefizNew::buildWorkPage() {
     archive_->setObjectName(QStringLiteral("cb_Archiv"));
     overwrite_ = button(QStringLiteral("<< Átír"), "Button_OverWriteDepositGridRecord", page);
     overwrite_->hide();
+    QSizePolicy keep = overwrite_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    overwrite_->setSizePolicy(keep);
     billRow->addWidget(billLabel_);
     billRow->addWidget(billBox_);
     billRow->addWidget(archive_);
@@ -204,6 +236,10 @@ QWidget *CsopBefizNew::buildWorkPage() {
     hist->addLayout(payBox);
     right->addLayout(hist, 2);
 
+    return right;
+}
+
+void CsopBefizNew::connectWorkPage() {
     connect(workGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { selectedRowChanged(cur.row()); });
     connect(workGrid_, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -212,14 +248,6 @@ QWidget *CsopBefizNew::buildWorkPage() {
     });
     connect(status_, &QComboBox::activated, this,
             [this](int index) { ONCHANGE_COMBO_STATUS(index + 1); });
-    connect(etc, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(9); });
-    connect(pause, &QPushButton::clicked, this, [this] { ONCHANGE_COMBO_STATUS(11); });
-    connect(setDate, &QPushButton::clicked, this, [this] {
-        const int r = currentDepositRow();
-        if (r < 0 || !picked_->check()) return;
-        payments::setRowDate(list_.rows[r], picked_->date());
-        workModel_->rowChanged(r);
-    });
     connect(picked_, &DateField::dateChanged, this,
             [this](const QDate &d) { list_.pickedDate = d; });
     connect(payinOk_, &QPushButton::clicked, this, [this] {
@@ -248,7 +276,6 @@ QWidget *CsopBefizNew::buildWorkPage() {
         connect(d, &DateField::dateChanged, this, [this] {
             if (list_.mode == payments::WorkListMode::Parked) GRIDFILL_BANKDEPOSITSTABLE();
         });
-    return page;
 }
 
 int CsopBefizNew::currentDepositRow() const {
@@ -279,7 +306,8 @@ void CsopBefizNew::GRIDFILL_BANKDEPOSITSTABLE() {
     QFont f = save_->font();
     f.setBold(true);
     save_->setFont(f);
-    save_->setEnabled(true);
+    // An empty list has nothing to save.
+    save_->setEnabled(!list_.rows.isEmpty());
     if (!list_.rows.isEmpty())
         selectDepositRow(0);
     else
@@ -473,8 +501,21 @@ void CsopBefizNew::SAVENEWBANKDEPOSITS() {
         save_->setEnabled(true);
         return;
     }
+    const QString customer = hasCustomer() ? selectedCustomerId() : QString();
     fillWorkGrid();
     if (!list_.rows.isEmpty()) selectDepositRow(0);
+    // The row shown on the left may be gone or changed even when row 1 stays current.
+    selectedRowChanged(currentDepositRow());
+    // The customer looked at before the save: his history now holds the new payments.
+    for (int r = 0; r < customers_->rowCount() && !customer.isEmpty(); ++r) {
+        if (customers_->item(r, 0) && customers_->item(r, 0)->text() == customer) {
+            const QSignalBlocker quiet(customers_);
+            customers_->setCurrentCell(r, 0);
+            customers_->selectRow(r);
+            fillHistory(customer);
+            break;
+        }
+    }
     GRIDFILL_CHECKBANKDEPOSITS();
     if (refreshDesk) refreshDesk();
     // Saved once: the next save comes after a fresh look at the list ("Lista frissítés").

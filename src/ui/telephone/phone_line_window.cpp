@@ -50,7 +50,45 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("TabInterfesz"));
 
-    // ---- 1 "Limit kezelés"
+    tabs_->addTab(buildLimitTab(), QStringLiteral("Limit kezelés"));
+    tabs_->addTab(buildServicesTab(), QStringLiteral("Interfész"));
+    tabs_->addTab(buildNumberTab(data.locations), QStringLiteral("Szám kezelés"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(tabs_);
+    resize(720, 460);
+
+    connect(limitButton_, &QPushButton::clicked, this, &WInterfesz::LIMITVALT);
+    connect(activate_, &QPushButton::clicked, this, &WInterfesz::TELAKTIVAL);
+    connect(deactivate_, &QPushButton::clicked, this, &WInterfesz::DEAKTIVAL);
+    connect(change_, &QPushButton::clicked, this, &WInterfesz::VASKODVALT);
+    connect(forward_, &QLineEdit::textChanged, this, &WInterfesz::ATIRANYIT);
+    connect(forward_, &QLineEdit::returnPressed, this, &WInterfesz::ATIRANYIT);
+    connect(save_, &QPushButton::clicked, this, &WInterfesz::TELMENT);
+    connect(fromList_, &QPushButton::clicked, this, &WInterfesz::pickNumber);
+    connect(newNumber_, &QPushButton::clicked, this, &WInterfesz::AUTOTELSZAM);
+    connect(newPassword_, &QPushButton::clicked, this,
+            [this] { password_->setText(telephone::newLinePassword()); });
+
+    if (data.isNew) {
+        const QString preset = QString::number(telephone::defaultGrossLimit(vat_));
+        hot_->setText(preset);
+        fix_->setText(preset);
+        installed_->setDate(QDate::currentDate());
+        // Nothing to change at the exchange before the number is saved.
+        showSwitchButtons(false);
+        activate_->setEnabled(false);
+        limitButton_->setEnabled(false);
+        ATIRANYIT();
+        tabs_->setCurrentIndex(2);
+    } else {
+        lockNumber(true);
+        loadLine(data.lineId);
+    }
+}
+
+// "Limit kezelés": the line's limits and VAT, limit change, activation and deactivation.
+QWidget *WInterfesz::buildLimitTab() {
     auto *limitTab = new QWidget(tabs_);
     auto *frame = new QGroupBox(QStringLiteral("Telefon adatok"), limitTab);
     auto *form = new QFormLayout(frame);
@@ -103,9 +141,11 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     limitLayout->addWidget(frame);
     limitLayout->addStretch();
     limitLayout->addLayout(limitButtons);
-    tabs_->addTab(limitTab, QStringLiteral("Limit kezelés"));
+    return limitTab;
+}
 
-    // ---- 2 "Interfész"
+// "Interfész": the value-added services of the exchange and the forwarding number.
+QWidget *WInterfesz::buildServicesTab() {
     auto *vasTab = new QWidget(tabs_);
     auto *vasFrame = new QGroupBox(QStringLiteral("VAS kódok"), vasTab);
     auto *vasGrid = new QGridLayout(vasFrame);
@@ -132,15 +172,18 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     vasLayout->addLayout(fwdRow);
     vasLayout->addStretch();
     vasLayout->addLayout(vasButtons);
-    tabs_->addTab(vasTab, QStringLiteral("Interfész"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    return vasTab;
+}
 
-    // ---- 3 "Szám kezelés"
+// "Szám kezelés": location, number, password, dates and the directory flag of the line.
+QWidget *WInterfesz::buildNumberTab(const ServiceLocations &locations) {
     auto *numberTab = new QWidget(tabs_);
     location_ = new QComboBox(numberTab);
     location_->setObjectName(QStringLiteral("Combo_Cim"));
     location_->setMinimumWidth(360);
-    for (int i = 0; i < data.locations.ids.size(); ++i)
-        location_->addItem(data.locations.addresses.at(i), data.locations.ids.at(i));
+    for (int i = 0; i < locations.ids.size(); ++i)
+        location_->addItem(locations.addresses.at(i), locations.ids.at(i));
     location_->setCurrentIndex(-1);
     telszam_ = line(numberTab, "Text_Telszam", false);
     telszam_->setMaxLength(9);
@@ -201,41 +244,8 @@ WInterfesz::WInterfesz(Context &ctx, const telephone::LineWindowData &data, Numb
     numberLayout->addWidget(note);
     numberLayout->addStretch();
     numberLayout->addLayout(numberButtons);
-    tabs_->addTab(numberTab, QStringLiteral("Szám kezelés"));
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(tabs_);
-    resize(720, 460);
-
-    connect(limitButton_, &QPushButton::clicked, this, &WInterfesz::LIMITVALT);
-    connect(activate_, &QPushButton::clicked, this, &WInterfesz::TELAKTIVAL);
-    connect(deactivate_, &QPushButton::clicked, this, &WInterfesz::DEAKTIVAL);
-    connect(change_, &QPushButton::clicked, this, &WInterfesz::VASKODVALT);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(forward_, &QLineEdit::textChanged, this, &WInterfesz::ATIRANYIT);
-    connect(forward_, &QLineEdit::returnPressed, this, &WInterfesz::ATIRANYIT);
-    connect(save_, &QPushButton::clicked, this, &WInterfesz::TELMENT);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(fromList_, &QPushButton::clicked, this, &WInterfesz::pickNumber);
-    connect(newNumber_, &QPushButton::clicked, this, &WInterfesz::AUTOTELSZAM);
-    connect(newPassword_, &QPushButton::clicked, this,
-            [this] { password_->setText(telephone::newLinePassword()); });
-
-    if (data.isNew) {
-        const QString preset = QString::number(telephone::defaultGrossLimit(vat_));
-        hot_->setText(preset);
-        fix_->setText(preset);
-        installed_->setDate(QDate::currentDate());
-        // Nothing to change at the exchange before the number is saved.
-        showSwitchButtons(false);
-        activate_->setEnabled(false);
-        limitButton_->setEnabled(false);
-        ATIRANYIT();
-        tabs_->setCurrentIndex(2);
-    } else {
-        lockNumber(true);
-        loadLine(data.lineId);
-    }
+    return numberTab;
 }
 
 void WInterfesz::lockNumber(bool locked) {
@@ -298,8 +308,7 @@ telephone::NumberTabForm WInterfesz::numberForm() const {
 }
 
 void WInterfesz::TELMENT() {
-    if (!checkDateFields(this))
-        return;
+    if (!checkDateFields(this)) return;
     const telephone::TelmentResult r = telephone::TELMENT(ctx_, numberForm(), lineId_);
     if (!r.saved) {
         switch (r.focus) {

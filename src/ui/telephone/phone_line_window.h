@@ -46,6 +46,9 @@ public:
     void done(int r) override; // ONCLOSEWINDOW
 
 private:
+    QWidget *buildLimitTab();
+    QWidget *buildServicesTab();
+    QWidget *buildNumberTab(const ServiceLocations &locations);
     telephone::NumberTabForm numberForm() const;
     void showSwitchButtons(bool active);
     void lockNumber(bool locked);
