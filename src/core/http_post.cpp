@@ -84,6 +84,8 @@ HttpResponse httpPost(const HttpRequest &request) {
     } else if (rc == CURLE_OK && status > 0) {
         out.completed = true;
     } else {
+        // Whatever arrived of a broken transfer is no answer: keep none of it.
+        out.body.clear();
         out.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
         if (out.error.isEmpty()) out.error = QStringLiteral("no HTTP status");
     }

@@ -115,7 +115,10 @@ void Transaction::rollback()
 
 bool isRetryableTransactionError(unsigned code)
 {
-    return code == 1213 /* deadlock, Galera conflict */ || code == 1205 /* lock wait */;
+    // InnoDB reports a deadlock or lock wait on the table's AUTO-INC lock (an INSERT ... SELECT
+    // beside other inserts) as 1467 "Failed to read auto-increment value": the same conflict.
+    return code == 1213 /* deadlock, Galera conflict */ || code == 1205 /* lock wait */ ||
+           code == 1467 /* AUTO-INC lock conflict */;
 }
 
 bool isClusterTransientError(unsigned code, const QString &text)
