@@ -46,11 +46,6 @@ bool addReportDemoData(Context &ctx, const DemoOptions &opt, QString *error) {
                        "CAST(biz AS UNSIGNED) % 20 = 7"),
         QStringLiteral("UPDATE invoiceheaders SET storno = 'F' WHERE jel = 'S' AND "
                        "CAST(bizszam AS UNSIGNED) % 20 = 7"),
-        // The year before, as the archive holds it: this year's invoice lines a year earlier.
-        QStringLiteral(
-            "INSERT INTO invoices_archive SELECT * FROM invoices WHERE jel IN ('S', 'B')"),
-        QStringLiteral("UPDATE invoices_archive SET datum = datum - INTERVAL 1 YEAR, "
-                       "sztelj = sztelj - INTERVAL 1 YEAR, szhido = szhido - INTERVAL 1 YEAR"),
         // Telephone limits and the consumption of the last three months: every seventh line
         // goes over its limit.
         QStringLiteral("UPDATE phones SET ftlimit = 5000 + (id % 4) * 2500"),

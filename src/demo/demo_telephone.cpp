@@ -95,9 +95,11 @@ void DemoBuilder::addPendingTraffic(InvoiceRows &rows)
                 continue;
             const QDate from = thisMonth.addMonths(-1), to = thisMonth.addDays(-1);
             const int seconds = rnd_.between(30, 4000);
-            // Seconds, the net price of a minute and the net charge, as the exchange gives them.
+            // Seconds, the net price of a started minute and the net charge, as the exchange
+            // gives them.
+            const int minutes = (seconds + 59) / 60;
             rows.charges.add({I(s.id), I(l.id), S(number), S("Belföldi hívások"), N(seconds),
-                              N(4.5), N(round2(seconds / 60.0 * 4.5)), S("A27"), S("SZJ 64.20.11"),
+                              N(4.5), N(round2(minutes * 4.5)), S("A27"), S("SZJ 64.20.11"),
                               D(from), D(to), S("FORG"), S(products_.value(10)->ext),
                               QStringLiteral("NULL"), QStringLiteral("NULL")});
             if (rnd_.chance(10))

@@ -3,6 +3,7 @@
 #include "checks/ledger_checks.h"
 #include "demo/demo_data.h"
 #include "core/sql.h"
+#include "support/batch_run.h"
 #include "support/test_schema.h"
 
 #include <QProcess>
@@ -42,26 +43,9 @@ inline std::string notClean(const checks::CheckReport &r) {
     return out.join(QLatin1Char('\n')).toStdString();
 }
 
-struct BatchRun {
-    int code = -1;
-    QString out, err;
-};
-
 // ktv-batch with the test server's connection and the demo's database.
 inline BatchRun ktvBatch(CheckDemo &d, const QStringList &args) {
-    const ConnectionSettings s = serverSettings();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KTV_DB_PASSWORD"), s.password);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KTV_BIN_DIR "/ktv-batch"),
-            QStringList{"--host", s.host, "--port", QString::number(s.port), "--user", s.user,
-                        "--database", d.env.db.name(), "--workdir", d.env.dir.path()} +
-                args);
-    if (!p.waitForFinished(300000)) p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runKtvBatch(d.env.db.name(), d.env.dir.path(), args, 300000);
 }
 
 } // namespace ktv::test

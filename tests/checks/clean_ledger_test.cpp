@@ -81,11 +81,12 @@ void deskWork(CheckDemo &d) {
               payments::PaymentSaveStatus::Saved);
     d.env.dialogs.queueAnswer(true);
     payments::BIZSTORNO(d.ctx, QString::number(last.toLongLong() - 1), d.today);
-    // A cancelled invoice, a credit note of a live one and of a cancelled one, a mass credit.
+    // A cancelled invoice, a credit note of a live one (a cancelled one is refused), a mass credit.
     d.env.dialogs.queueAnswer(true);
     billing::SZLASTORNO(d.ctx, invoices.at(0), d.today);
     ASSERT_NE(payments::JOVAIR(d.ctx, invoices.at(1), d.today), QStringLiteral("0"));
-    ASSERT_NE(payments::JOVAIR(d.ctx, invoices.at(0), d.today), QStringLiteral("0"));
+    // A cancelled invoice is not credited (the credit note would pay it back twice).
+    ASSERT_EQ(payments::JOVAIR(d.ctx, invoices.at(0), d.today), QStringLiteral("0"));
     const billing::MassCreditResult mc = billing::massCredit(
         d.ctx, invoices.at(2) + QStringLiteral(",") + invoices.at(3) + QStringLiteral(",999999999"),
         d.today);

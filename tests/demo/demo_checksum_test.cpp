@@ -15,7 +15,8 @@ using namespace ktv::test;
 namespace {
 
 // Table -> "rows:crc" for seed 42, 200 subscribers, 3 months, reference day 2024.03.14,
-// recorded from the generator as it stood in core/demo_data.cpp before it was split into demo/.
+// recorded from the generator as it stood in core/demo_data.cpp before it was split into demo/,
+// and taken again when the pending traffic got its minute prices and the report data was added.
 // Update these values ONLY when the demo content changes on purpose (new tables or rows in the
 // generator); a refactoring of the generator must leave them as they are.
 const std::map<QString, QString> kExpected = {
@@ -31,22 +32,22 @@ const std::map<QString, QString> kExpected = {
     {QStringLiteral("digit_states"), QStringLiteral("77:177948031561")},
     {QStringLiteral("digit_types"), QStringLiteral("5:12673690610")},
     {QStringLiteral("events"), QStringLiteral("12:20740016321")},
-    {QStringLiteral("invoiceheaders"), QStringLiteral("542:1127263185324")},
-    {QStringLiteral("invoices"), QStringLiteral("2115:4562375730872")},
+    {QStringLiteral("invoiceheaders"), QStringLiteral("542:1148631365882")},
+    {QStringLiteral("invoices"), QStringLiteral("2115:4569382604387")},
     {QStringLiteral("invoices_archive"), QStringLiteral("0:0")},
     {QStringLiteral("koztertip"), QStringLiteral("12:26900068400")},
     {QStringLiteral("ksa_logs"), QStringLiteral("0:0")},
-    {QStringLiteral("nf_invoices"), QStringLiteral("298:630675069217")},
-    {QStringLiteral("phones"), QStringLiteral("55:120813790425")},
-    {QStringLiteral("products"), QStringLiteral("25:47365003946")},
+    {QStringLiteral("nf_invoices"), QStringLiteral("298:639876007443")},
+    {QStringLiteral("phones"), QStringLiteral("55:115510903174")},
+    {QStringLiteral("products"), QStringLiteral("28:50161949131")},
     {QStringLiteral("products_detail"), QStringLiteral("5:11635954296")},
     {QStringLiteral("product_descs"), QStringLiteral("13:24000759218")},
     {QStringLiteral("provlocations"), QStringLiteral("228:488379145899")},
-    {QStringLiteral("rates"), QStringLiteral("575:1244844984196")},
+    {QStringLiteral("rates"), QStringLiteral("597:1290570306605")},
     {QStringLiteral("recuperations"), QStringLiteral("0:0")},
     {QStringLiteral("rendszer"), QStringLiteral("9:21507143768")},
     {QStringLiteral("streets"), QStringLiteral("42:85946510567")},
-    {QStringLiteral("subs"), QStringLiteral("200:438812946168")},
+    {QStringLiteral("subs"), QStringLiteral("200:438219885871")},
     {QStringLiteral("subs_name_grams"), QStringLiteral("2096:4481699090970")},
     {QStringLiteral("subs_searchhistories"), QStringLiteral("0:0")},
     {QStringLiteral("system_events"), QStringLiteral("0:0")},

@@ -1,4 +1,5 @@
 // ktv-batch writes the same files as the windows and says in one line what it did.
+#include "support/batch_run.h"
 #include "ugiro_fixture.h"
 
 #include <QDir>
@@ -10,27 +11,11 @@ using namespace ktv;
 
 namespace {
 
-struct BatchRun {
-    int code = -1;
-    QString out, err;
-};
+using test::BatchRun;
 
 BatchRun batch(test::UgiroFixture &f, const QStringList &args)
 {
-    const ConnectionSettings s = test::serverSettings();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KTV_DB_PASSWORD"), s.password);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KTV_BIN_DIR "/ktv-batch"),
-            QStringList{"--host", s.host, "--port", QString::number(s.port), "--user", s.user,
-                        "--database", f.env.db.name(), "--workdir", f.env.dir.path()} +
-                args);
-    if (!p.waitForFinished(60000))
-        p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return test::runKtvBatch(f.env.db.name(), f.env.dir.path(), args);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/event_alerts.h"
 #include "core/event_log.h"
-#include "core/event_log_print.h"
+#include "reports/event_log_print.h"
 #include "core/print/painter_render.h"
 #include "core/print/pdf_render.h"
 #include "core/sql.h"

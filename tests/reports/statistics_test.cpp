@@ -1,6 +1,7 @@
 // The invoice and tariff statistics: their figures against plain sums over the same rows, the
 // rows they keep that a de-duplicating union or an inner join would lose, and their batch form.
 #include "report_fixture.h"
+#include "support/batch_run.h"
 #include "reports/stat_xlsx.h"
 #include "reports/statistics.h"
 
@@ -149,19 +150,10 @@ TEST_F(Reports, StatisticSpreadsheetHasAChart) {
 }
 
 TEST_F(Reports, BatchPrintsPagesAndRowsAndFailsOnABrokenStatement) {
-    const ConnectionSettings s = test::serverSettings();
     auto batch = [&](const QStringList &args, QString *out) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KTV_DB_PASSWORD"), s.password);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KTV_BIN_DIR "/ktv-batch"),
-                QStringList{"--host", s.host, "--port", QString::number(s.port), "--user", s.user,
-                            "--database", f.env.db.name(), "--workdir", f.env.dir.path()} +
-                    args);
-        p.waitForFinished(60000);
-        *out = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitCode();
+        const test::BatchRun r = test::runKtvBatch(f.env.db.name(), f.env.dir.path(), args);
+        *out = r.out;
+        return r.code;
     };
     const QString pdf = f.env.dir.filePath(QStringLiteral("r.pdf"));
     const QString xlsx = f.env.dir.filePath(QStringLiteral("r.xlsx"));

@@ -42,7 +42,7 @@ TEST(MainWindow, MenuHasEveryItemOfTheTable)
         if (QString::fromUtf8(e.caption) != QLatin1String("---") &&
             !QString::fromUtf8(e.caption).endsWith(QLatin1Char(':')))
             ++items;
-    EXPECT_EQ(items, 60);
+    EXPECT_EQ(items, 61);
     // Info items work from the start.
     QAction *about = w.findChild<QAction *>(QStringLiteral("KESZITETTE"));
     ASSERT_NE(about, nullptr);

@@ -2,7 +2,7 @@
 // same layout functions the windows preview. Each document is one row of the table below.
 #include "batch/batch.h"
 
-#include "core/event_log_print.h"
+#include "reports/event_log_print.h"
 #include "core/print/pdf_render.h"
 #include "core/sql.h"
 #include "core/text_conv.h"

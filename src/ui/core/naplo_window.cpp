@@ -1,6 +1,6 @@
 #include "ui/core/naplo_window.h"
 
-#include "core/event_log_print.h"
+#include "reports/event_log_print.h"
 #include "core/sql.h"
 #include "ui/core/date_field.h"
 #include "ui/print/print_preview.h"

@@ -1,4 +1,4 @@
-#include "core/event_log_print.h"
+#include "reports/event_log_print.h"
 
 #include "core/sql.h"
 #include "core/sql_literal.h"
