@@ -90,8 +90,14 @@ QString JOVAIR(Context &ctx, const QString &biz, const QDate &today, UnitOutcome
     // first write, and a dictionary read there would hold it longer (on a cluster, a unit that
     // another node's commit aborts while it reads the dictionary can leave that node's table
     // cache unusable).
-    const QStringList lineColumns = columnsOf(ctx, QStringLiteral("invoices"));
-    const QStringList headerColumns = columnsOf(ctx, QStringLiteral("invoiceheaders"));
+    // A unit of its own, so that a cluster node's passing error in opening the tables (an
+    // unreadable trigger) is met by reading again on a new connection.
+    QStringList lineColumns, headerColumns;
+    runUnit(ctx, [&](Transaction &tx) {
+        lineColumns = columnsOf(ctx, QStringLiteral("invoices"));
+        headerColumns = columnsOf(ctx, QStringLiteral("invoiceheaders"));
+        return tx.ok() && !lineColumns.isEmpty() && !headerColumns.isEmpty();
+    });
     if (lineColumns.isEmpty() || headerColumns.isEmpty()) {
         if (outcome)
             *outcome = {false, 0, 0, ctx.lastErrorText};

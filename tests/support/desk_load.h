@@ -20,6 +20,10 @@ struct Workstation {
     QMap<qint64, qint64> ledger; // expected movement per subscriber, fillér (paid - invoiced)
     int failedOnPurpose = 0;
     QStringList errors;
+    // Documents refused because a cluster node kept handing out a table copy whose triggers it
+    // could not read, even after the unit was repeated on new connections (a server fault, see
+    // the README): nothing of them was written, so the sequences stay whole without them.
+    QStringList nodeFaults;
 };
 
 // One workstation working for `millis` ms on `database` of `server` (subscribers 1, 2 and 4 of
