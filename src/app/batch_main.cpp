@@ -111,6 +111,10 @@ int main(int argc, char **argv)
             usage(cmds);
             return 0;
         }
+        if (a == QLatin1String("--version")) {
+            std::printf("ktv-batch %s\n", KTV_VERSION);
+            return 0;
+        }
         if (a.startsWith(QLatin1String("--"))) {
             QString name = a.mid(2);
             int eq = name.indexOf(QLatin1Char('='));

@@ -1,5 +1,7 @@
 #include "core/schema.h"
 
+#include "core/install_dirs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,9 +37,10 @@ QString schemaDir(const Context *ctx)
     if (ctx)
         candidates << QDir(ctx->workDir()).filePath(QStringLiteral("schema"));
     candidates << QDir::current().filePath(QStringLiteral("schema"));
-#ifdef KTV_SOURCE_DIR
-    candidates << QDir(QStringLiteral(KTV_SOURCE_DIR)).filePath(QStringLiteral("schema"));
-#endif
+    // Installed: PREFIX/share/ktv/schema; from a build folder: the source tree's.
+    const QString share = shareDir();
+    if (!share.isEmpty())
+        candidates << QDir(share).filePath(QStringLiteral("schema"));
     for (const QString &c : candidates)
         if (hasMainSql(c))
             return QDir(c).absolutePath();

@@ -13,7 +13,7 @@
 namespace ktv {
 
 // The schema folder: $KTV_SCHEMA_DIR, else "schema" beside the executable or in the working
-// folder, else the source tree's schema folder. Empty when none holds main.sql.
+// folder, else the installed one (share/ktv/schema) or the source tree's. Empty when none holds main.sql.
 QString schemaDir(const Context *ctx = nullptr);
 
 // Splits SQL text into statements (without terminators, comments kept inside statements,

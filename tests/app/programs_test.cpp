@@ -3,6 +3,8 @@
 #include "support/test_schema.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,6 +44,9 @@ TEST(Programs, MonthlyPdfRunNeedsNoDisplayAndCreatesTheFolders)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("KTV_WORKDIR"), dir.path());
+    // No shipped files to start the working folder with.
+    QTemporaryDir noShare;
+    env.insert(QStringLiteral("KTV_SHARE_DIR"), noShare.path());
     Outcome r = run(QStringLiteral("ktv"), {QStringLiteral("CreateMonthlyPdf")}, dir.path(), env);
     // Without a server in the registry there is no archive to write: it says so and fails.
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
@@ -51,6 +56,46 @@ TEST(Programs, MonthlyPdfRunNeedsNoDisplayAndCreatesTheFolders)
         EXPECT_TRUE(QDir(dir.filePath(QString::fromUtf8(f))).exists()) << f;
     // The missing code lists are reported on the console, not in a window.
     EXPECT_TRUE(r.err.contains(QStringLiteral("Hiányzó állomány")));
+}
+
+// A new working folder starts with the shipped ini, code lists and pictures; a folder that
+// already has its ini keeps its own files.
+TEST(Programs, NewWorkingFolderStartsWithTheShippedFiles)
+{
+    QTemporaryDir fresh, own;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KTV_WORKDIR"), fresh.path());
+    Outcome r = run(QStringLiteral("ktv"), {QStringLiteral("CreateMonthlyPdf")}, fresh.path(), env);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Hiányzó állomány"))) << r.err.toStdString();
+    for (const char *f : {"ktv.ini", "Rendszer/Tipus.dat", "Rendszer/CikkCsop.dat"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(fresh.path()).filePath(QString::fromUtf8(f)))) << f;
+
+    QFile ini(QDir(own.path()).filePath(QStringLiteral("ktv.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Office]\r\nName=Saját\r\n");
+    ini.close();
+    env.insert(QStringLiteral("KTV_WORKDIR"), own.path());
+    run(QStringLiteral("ktv"), {QStringLiteral("CreateMonthlyPdf")}, own.path(), env);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[Office]\r\nName=Saját\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(own.path()).filePath(QStringLiteral("Rendszer/Tipus.dat"))));
+}
+
+TEST(Programs, DesktopProgramHelpAndVersionNeedNoDisplay)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    Outcome help = run(QStringLiteral("ktv"), {QStringLiteral("--help")}, dir.path(), env);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("CreateMonthlyPdf")));
+    Outcome ver = run(QStringLiteral("ktv"), {QStringLiteral("--version")}, dir.path(), env);
+    EXPECT_EQ(ver.code, 0);
+    EXPECT_TRUE(ver.out.startsWith(QStringLiteral("ktv " KTV_VERSION))) << ver.out.toStdString();
+    Outcome batchVer = run(QStringLiteral("ktv-batch"), {QStringLiteral("--version")}, dir.path());
+    EXPECT_TRUE(batchVer.out.startsWith(QStringLiteral("ktv-batch " KTV_VERSION)));
 }
 
 TEST(Programs, BatchHelpVersionAndPasswordOption)

@@ -3,6 +3,7 @@
 // "print NAME: <pages> pages, <rows> rows" and exits non-zero when a statement failed.
 #include "batch/batch.h"
 
+#include "core/install_dirs.h"
 #include "core/print/pdf_render.h"
 #include "core/startup.h"
 #include "core/text_conv.h"
@@ -47,7 +48,7 @@ void loadLists(Env &env) {
     for (const auto &[list, file] : lists) {
         QFile f(env.ctx.path(QStringLiteral("Rendszer/") + QLatin1String(file)));
         if (!f.exists())
-            f.setFileName(QStringLiteral(KTV_SOURCE_DIR "/data/Rendszer/") + QLatin1String(file));
+            f.setFileName(dataDir() + QStringLiteral("/Rendszer/") + QLatin1String(file));
         if (f.open(QIODevice::ReadOnly)) *list = splitCodeList(f.readAll());
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/core/users_window.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
 
 namespace ktv::ui {
 
@@ -138,6 +142,21 @@ public:
     }
 
     QString typedPassword() const { return pw_->text(); }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QDialog::showEvent(e);
+        // The start-up benchmark: once the window is on the screen, the moment is written to
+        // stdout (milliseconds since the epoch) and the program ends.
+        if (qEnvironmentVariableIsSet("KTV_STARTUP_PROBE"))
+            QTimer::singleShot(0, this, [] {
+                std::printf("startup-probe: %lld\n",
+                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+    }
 
 private:
     void reloadServers()
