@@ -6,6 +6,7 @@
 #include "core/text_conv.h"
 #include "core/transaction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ktv::collections {

@@ -3,6 +3,8 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 
+#include <algorithm>
+
 namespace ktv::payments {
 
 using print::Align;

@@ -6,6 +6,7 @@
 #include "core/text_conv.h"
 #include "documents/letterhead.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ktv::payments {

@@ -1,0 +1,85 @@
+#include "ui/collections/dunning_windows.h"
+
+#include "collections/dunning.h"
+#include "ui/core/main_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+namespace ktv::ui {
+
+namespace {
+
+collections::DunningFilter dunningFilter(const reports::SubscriberFilter &s,
+                                         const reports::DebtorFilter &d, qint64 subId) {
+    collections::DunningFilter f;
+    f.subs = s;
+    f.debts = d;
+    f.subId = subId;
+    return f;
+}
+
+} // namespace
+
+std::unique_ptr<SubscriberFilterWindow> balanceListWindow(Context &ctx, bool detailed,
+                                                          QWidget *parent) {
+    return std::make_unique<SubscriberFilterWindow>(
+        ctx, QStringLiteral("ESzur"), SubscriberFilterWindow::Dunning, false,
+        [&ctx, detailed](const reports::RunInfo &run, const reports::SubscriberFilter &s,
+                         const reports::DebtorFilter &d) {
+            return collections::REGYENLEG(ctx, run, dunningFilter(s, d, 0), detailed);
+        },
+        parent);
+}
+
+std::unique_ptr<SubscriberFilterWindow> reminderWindow(Context &ctx, const QStringList &lines,
+                                                       qint64 subId, QWidget *parent) {
+    auto w = std::make_unique<SubscriberFilterWindow>(
+        ctx, QStringLiteral("ESzur"), SubscriberFilterWindow::Dunning, false,
+        [&ctx, lines, subId](const reports::RunInfo &run, const reports::SubscriberFilter &s,
+                             const reports::DebtorFilter &d) {
+            auto out = collections::RFELSZ(ctx, run, dunningFilter(s, d, subId), lines);
+            if (out)
+                ctx.dialogs().message(QStringLiteral("ÖSSZESEN: ") + QString::number(out->rows) +
+                                      QStringLiteral(" Ügyfél"));
+            return out;
+        },
+        parent);
+    if (subId > 0) w->singleSubscriber();
+    return w;
+}
+
+std::optional<QStringList> chooseReminderTemplate(Context &ctx, QWidget *parent) {
+    const QString dir = ctx.path(QStringLiteral("Dokumentumok"));
+    QDir().mkpath(dir);
+    const QString file = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Nyitás"), dir,
+        QStringLiteral("Minden sablon (Szöveges fájlok) (*.txt*);;Minden fájl (*.*)"));
+    QFile f(file);
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        ctx.dialogs().message(QStringLiteral("Nem történt választás"), QStringLiteral("!"));
+        return std::nullopt;
+    }
+    return collections::reminderLines(f.readAll(), QDate::currentDate());
+}
+
+void REGYENLEG(Context &ctx, QWidget *parent, const QString &mode) {
+    balanceListWindow(ctx, mode == QLatin1String("R"), parent)->exec();
+}
+
+void RFELSZ(Context &ctx, QWidget *parent, qint64 subId) {
+    const auto lines = chooseReminderTemplate(ctx, parent);
+    if (!lines) return;
+    reminderWindow(ctx, *lines, subId, parent)->exec();
+}
+
+void registerDunningOperations(MainWindow &w) {
+    w.registerOperation(QStringLiteral("REGYENLEG"),
+                        [&w] { REGYENLEG(w.context(), &w, QString()); });
+    w.registerOperation(QStringLiteral("REGYENLEG:R"),
+                        [&w] { REGYENLEG(w.context(), &w, QStringLiteral("R")); });
+    w.registerOperation(QStringLiteral("RFELSZ"), [&w] { RFELSZ(w.context(), &w); });
+}
+
+} // namespace ktv::ui
