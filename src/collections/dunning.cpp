@@ -84,9 +84,8 @@ std::optional<QList<Debtor>> applyArrears(Context &ctx, const reports::DebtorFil
 } // namespace
 
 QString debtorStatement(const DunningFilter &f) {
-    const QString dateCond = f.debts.cutOff.isValid()
-                                 ? QStringLiteral(" AND datum <= ") + sqlDate(f.debts.cutOff)
-                                 : QString();
+    const QString dateCond =
+        f.cutOff.isValid() ? QStringLiteral(" AND datum <= ") + sqlDate(f.cutOff) : QString();
     const QString where = f.subId > 0 ? QStringLiteral("s.id = ") + sqlInt(f.subId)
                                       : reports::subscriberConditions(f.subs);
     const QString ledgerScope =
@@ -142,7 +141,7 @@ std::optional<ReportOutput> REGYENLEG(Context &ctx, const RunInfo &run, const Du
         QList<qint64> ids;
         for (const Debtor &d : *debtors)
             ids << d.id;
-        auto got = payments::statementDataFor(ctx, ids, f.debts.archive);
+        auto got = payments::statementDataFor(ctx, ids, f.archive);
         if (!got) return std::nullopt;
         statements = std::move(*got);
     }

@@ -17,6 +17,10 @@ struct DunningFilter {
     reports::SubscriberFilter subs;
     reports::DebtorFilter debts;
     qint64 subId = 0;
+    // The balance counts ledger rows dated up to cutOff (invalid: all); the detailed balance
+    // list shows the closed years too ("Archiv").
+    QDate cutOff;
+    bool archive = false;
 };
 
 // One selected subscriber with the balance of the cut-off.

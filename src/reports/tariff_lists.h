@@ -33,10 +33,6 @@ struct DebtorFilter {
     double over = 0; // forints, or months with byMonths
     bool byMonths = false;
     bool orderByAddress = false;
-    // The balance notices and reminders only: the balance counts ledger rows dated up to
-    // cutOff (invalid: all), and the detailed notice shows the closed years too.
-    QDate cutOff;
-    bool archive = false;
 };
 QString rugyfdijcsomStatement(const SubscriberFilter &f, const DebtorFilter &d);
 std::optional<ReportOutput> RUGYFDIJCSOM(Context &ctx, const RunInfo &run,

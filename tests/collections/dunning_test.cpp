@@ -72,7 +72,7 @@ TEST(Dunning, ArrearsRulesSelectTheDebtors) {
         d.debts.onlyDebtors = c.onlyDebtors;
         d.debts.over = c.over;
         d.debts.byMonths = c.byMonths;
-        if (c.cutOffDays) d.debts.cutOff = f.today.addDays(c.cutOffDays);
+        if (c.cutOffDays) d.cutOff = f.today.addDays(c.cutOffDays);
         EXPECT_EQ(ids(collections::selectDebtors(f.ctx, d)), c.expected) << c.what;
     }
     // Town filter, the address order (house numbers by length first) and a single subscriber.
@@ -228,9 +228,11 @@ TEST(Dunning, RemindersDemandOnlyTheDebtAndKeepTheChequeClear) {
         const int at = chequeIndex(p);
         if (at < 0) continue;
         ++cheques;
-        for (int i = 0; i < at; ++i)
-            if (auto *t = std::get_if<print::TextItem>(&p.items[std::size_t(i)]))
+        for (int i = 0; i < at; ++i) {
+            if (auto *t = std::get_if<print::TextItem>(&p.items[std::size_t(i)])) {
                 EXPECT_LT(t->y, 200) << t->text.toStdString();
+            }
+        }
     }
     EXPECT_EQ(cheques, 4);
     EXPECT_EQ(out->job.pageCount(), 8);

@@ -184,9 +184,9 @@ std::optional<collections::DunningFilter> dunningFilter(Env &env) {
         f.debts.over = env.opt(QStringLiteral("debtors-months")).toDouble();
     }
     f.debts.orderByAddress = env.opt(QStringLiteral("order")) == QLatin1String("address");
-    f.debts.archive = env.flag(QStringLiteral("archive"));
+    f.archive = env.flag(QStringLiteral("archive"));
     if (env.options.contains(QStringLiteral("cut-off")) &&
-        !dateOpt(env, "cut-off", f.debts.cutOff))
+        !dateOpt(env, "cut-off", f.cutOff))
         return std::nullopt;
     if (env.options.contains(QStringLiteral("subscriber"))) {
         f.subId = env.opt(QStringLiteral("subscriber")).toLongLong();

@@ -1,8 +1,10 @@
 #include "ui/collections/dunning_windows.h"
 
 #include "collections/dunning.h"
+#include "ui/core/date_field.h"
 #include "ui/core/main_window.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,12 +13,18 @@ namespace ktv::ui {
 
 namespace {
 
+// The window's conditions with its cut-off date and "Archiv" box; the window is known once it
+// has been made, before START can run.
+using WindowRef = std::shared_ptr<SubscriberFilterWindow *>;
 collections::DunningFilter dunningFilter(const reports::SubscriberFilter &s,
-                                         const reports::DebtorFilter &d, qint64 subId) {
+                                         const reports::DebtorFilter &d, qint64 subId,
+                                         const WindowRef &w) {
     collections::DunningFilter f;
     f.subs = s;
     f.debts = d;
     f.subId = subId;
+    f.cutOff = (*w)->cutOff->date();
+    f.archive = (*w)->archive->isChecked();
     return f;
 }
 
@@ -24,28 +32,33 @@ collections::DunningFilter dunningFilter(const reports::SubscriberFilter &s,
 
 std::unique_ptr<SubscriberFilterWindow> balanceListWindow(Context &ctx, bool detailed,
                                                           QWidget *parent) {
-    return std::make_unique<SubscriberFilterWindow>(
+    auto ref = std::make_shared<SubscriberFilterWindow *>(nullptr);
+    auto w = std::make_unique<SubscriberFilterWindow>(
         ctx, QStringLiteral("ESzur"), SubscriberFilterWindow::Dunning, false,
-        [&ctx, detailed](const reports::RunInfo &run, const reports::SubscriberFilter &s,
-                         const reports::DebtorFilter &d) {
-            return collections::REGYENLEG(ctx, run, dunningFilter(s, d, 0), detailed);
+        [&ctx, detailed, ref](const reports::RunInfo &run, const reports::SubscriberFilter &s,
+                              const reports::DebtorFilter &d) {
+            return collections::REGYENLEG(ctx, run, dunningFilter(s, d, 0, ref), detailed);
         },
         parent);
+    *ref = w.get();
+    return w;
 }
 
 std::unique_ptr<SubscriberFilterWindow> reminderWindow(Context &ctx, const QStringList &lines,
                                                        qint64 subId, QWidget *parent) {
+    auto ref = std::make_shared<SubscriberFilterWindow *>(nullptr);
     auto w = std::make_unique<SubscriberFilterWindow>(
         ctx, QStringLiteral("ESzur"), SubscriberFilterWindow::Dunning, false,
-        [&ctx, lines, subId](const reports::RunInfo &run, const reports::SubscriberFilter &s,
-                             const reports::DebtorFilter &d) {
-            auto out = collections::RFELSZ(ctx, run, dunningFilter(s, d, subId), lines);
+        [&ctx, lines, subId, ref](const reports::RunInfo &run, const reports::SubscriberFilter &s,
+                                  const reports::DebtorFilter &d) {
+            auto out = collections::RFELSZ(ctx, run, dunningFilter(s, d, subId, ref), lines);
             if (out)
                 ctx.dialogs().message(QStringLiteral("ÖSSZESEN: ") + QString::number(out->rows) +
                                       QStringLiteral(" Ügyfél"));
             return out;
         },
         parent);
+    *ref = w.get();
     if (subId > 0) w->singleSubscriber();
     return w;
 }

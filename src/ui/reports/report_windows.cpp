@@ -263,8 +263,6 @@ reports::DebtorFilter SubscriberFilterWindow::debtors() const {
     d.over = over->value();
     d.byMonths = byMonths->isChecked();
     d.orderByAddress = order->currentIndex() == 1;
-    if (cutOff) d.cutOff = cutOff->date();
-    if (archive) d.archive = archive->isChecked();
     return d;
 }
 
