@@ -1,6 +1,7 @@
 #include "demo/demo_data.h"
 
 #include "demo/demo_builder.h"
+#include "demo/demo_recovery.h"
 #include "demo/demo_report_data.h"
 
 namespace ktv {
@@ -105,7 +106,8 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
 
     demo::DemoBuilder builder(c, opt);
     QString err;
-    if (!builder.run(&err) || !addReportDemoData(ctx, opt, &err))
+    if (!builder.run(&err) || !addReportDemoData(ctx, opt, &err) ||
+        !addRecoveryDemoData(ctx, opt, &err))
         return fail(err);
     if (summary)
         *summary = builder.summary();

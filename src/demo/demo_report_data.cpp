@@ -67,6 +67,10 @@ bool addReportDemoData(Context &ctx, const DemoOptions &opt, QString *error) {
             "BY p.id, d.n")
             .arg(table(ctx, "cdr_datas"), today, digits),
     };
+    return runDemoStatements(ctx, statements, error);
+}
+
+bool runDemoStatements(Context &ctx, const QStringList &statements, QString *error) {
     Transaction tx(ctx);
     for (const QString &s : statements) {
         Result r = SQL(ctx, s);

@@ -9,4 +9,7 @@ namespace ktv {
 
 bool addReportDemoData(Context &ctx, const DemoOptions &opt, QString *error);
 
+// Runs the statements in one transaction; false with *error when one failed (nothing kept).
+bool runDemoStatements(Context &ctx, const QStringList &statements, QString *error);
+
 } // namespace ktv

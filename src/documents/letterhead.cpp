@@ -3,33 +3,54 @@
 #include "core/sql.h"
 #include "core/sql_literal.h"
 
+#include <algorithm>
+
 namespace ktv::payments {
 
 using print::Align;
 using print::Font;
 
+std::optional<QHash<qint64, CustomerBlock>> customerBlocks(Context &ctx, const QList<qint64> &ids)
+{
+    QHash<qint64, CustomerBlock> out;
+    constexpr qsizetype kChunk = 2000;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        QStringList part;
+        for (qsizetype i = from; i < std::min(ids.size(), from + kChunk); ++i)
+            part << sqlInt(ids.at(i));
+        Result r = SQL(ctx, QStringLiteral("SELECT s.id, s.name, s.name2, c.irsz, c.name AS varos, "
+                                           "st.name AS utca, s.hsz, s.adoszam, s.tel FROM subs s "
+                                           "LEFT JOIN cities c ON c.id = s.city_id "
+                                           "LEFT JOIN streets st ON st.id = s.street_id "
+                                           "WHERE s.id IN (") +
+                                part.join(QLatin1Char(',')) + QLatin1Char(')'));
+        if (r.error())
+            return std::nullopt;
+        for (int n = 1; n <= r.rowCount(); ++n) {
+            const Row row = r.row(n);
+            auto f = [&row](const char *name) { return row.str(QLatin1String(name)); };
+            CustomerBlock c;
+            c.subId = f("id");
+            c.name = f("name");
+            c.name2 = f("name2");
+            c.postcode = f("irsz");
+            c.town = f("varos");
+            c.streetLine = (f("utca") + QLatin1Char(' ') + f("hsz")).trimmed();
+            c.taxNumber = f("adoszam");
+            c.phone = f("tel");
+            out.insert(row.integer(QStringLiteral("id")), c);
+        }
+    }
+    return out;
+}
+
 std::optional<CustomerBlock> customerBlock(Context &ctx, const QString &subId)
 {
-    Result r = SQL(ctx, QStringLiteral("SELECT s.id, s.name, s.name2, c.irsz, c.name AS varos, "
-                                       "st.name AS utca, s.hsz, s.adoszam, s.tel FROM subs s "
-                                       "LEFT JOIN cities c ON c.id = s.city_id "
-                                       "LEFT JOIN streets st ON st.id = s.street_id "
-                                       "WHERE s.id = ") +
-                            sqlInt(subId.trimmed().toLongLong()));
-    if (r.error() || r.rowCount() == 0)
+    const qint64 id = subId.trimmed().toLongLong();
+    const auto all = customerBlocks(ctx, {id});
+    if (!all || !all->contains(id))
         return std::nullopt;
-    const Row row = r.row(1);
-    auto f = [&row](const char *n) { return row.str(QLatin1String(n)); };
-    CustomerBlock c;
-    c.subId = f("id");
-    c.name = f("name");
-    c.name2 = f("name2");
-    c.postcode = f("irsz");
-    c.town = f("varos");
-    c.streetLine = (f("utca") + QLatin1Char(' ') + f("hsz")).trimmed();
-    c.taxNumber = f("adoszam");
-    c.phone = f("tel");
-    return c;
+    return all->value(id);
 }
 
 QString idMark(const QString &subId)

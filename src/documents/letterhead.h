@@ -4,6 +4,7 @@
 #include "core/context.h"
 #include "core/print/page_model.h"
 
+#include <QHash>
 #include <optional>
 
 namespace ktv::payments {
@@ -13,6 +14,9 @@ struct CustomerBlock {
 };
 // The subscriber's name, address, tax number and phone; nullopt when not found.
 std::optional<CustomerBlock> customerBlock(Context &ctx, const QString &subId);
+// The blocks of many subscribers in one statement per few thousand ids, by id (ids not found
+// are missing). nullopt when a statement failed.
+std::optional<QHash<qint64, CustomerBlock>> customerBlocks(Context &ctx, const QList<qint64> &ids);
 
 // "ID" + the last six digits of the subscriber id, padded with zeros.
 QString idMark(const QString &subId);

@@ -6,6 +6,7 @@
 #include "core/text_conv.h"
 #include "documents/letterhead.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ktv::payments {
@@ -15,24 +16,51 @@ using print::Font;
 
 namespace {
 
-std::optional<QList<StatementEntry>> entries(Context &ctx, const char *table, const char *jel,
-                                             const QString &subId)
+// The ids as a list for IN (...), in chunks that keep each statement small.
+template <typename Fn> bool inIdChunks(const QList<qint64> &ids, Fn fn)
 {
-    Result r = SQL(ctx, QStringLiteral("SELECT biz, MIN(datum) AS datum, SUM(db * ft) AS osszeg "
-                                       "FROM %1 WHERE sub_id = %2 AND jel = '%3' AND "
-                                       "IFNULL(storno, ' ') <> 'F' GROUP BY biz "
-                                       "ORDER BY MIN(datum), MIN(id)")
-                            .arg(QLatin1String(table), sqlInt(subId.trimmed().toLongLong()),
-                                 QLatin1String(jel)));
+    constexpr qsizetype kChunk = 2000;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        QStringList part;
+        for (qsizetype i = from; i < std::min(ids.size(), from + kChunk); ++i)
+            part << sqlInt(ids.at(i));
+        if (!fn(part.join(QLatin1Char(','))))
+            return false;
+    }
+    return true;
+}
+
+// Live invoices (jel "S") and payments (jel "B") of the subscribers, one entry per document
+// number, ordered by date; `ft` sums the payments' amounts as the balance counts them.
+bool addEntries(Context &ctx, const char *table, const QString &idList,
+                QHash<qint64, StatementData> &out, bool archive)
+{
+    Result r = SQL(ctx, QStringLiteral("SELECT sub_id, jel, biz, MIN(datum) AS datum, "
+                                       "SUM(db * ft) AS osszeg, SUM(ft) AS ft FROM %1 "
+                                       "WHERE sub_id IN (%2) AND jel IN ('S', 'B') AND "
+                                       "IFNULL(storno, ' ') <> 'F' GROUP BY sub_id, jel, biz "
+                                       "ORDER BY sub_id, MIN(datum), MIN(id)")
+                            .arg(QLatin1String(table), idList));
     if (r.error())
-        return std::nullopt;
-    QList<StatementEntry> out;
+        return false;
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
-        out.append({row.date(QStringLiteral("datum")), row.str(QStringLiteral("biz")),
-                    billing::toScaled(row.num(QStringLiteral("osszeg")), billing::kMoneyScale)});
+        StatementData &d = out[row.integer(QStringLiteral("sub_id"))];
+        const bool invoice = row.str(QStringLiteral("jel")) == QLatin1String("S");
+        const StatementEntry e{row.date(QStringLiteral("datum")), row.str(QStringLiteral("biz")),
+                               billing::toScaled(row.num(QStringLiteral("osszeg")),
+                                                 billing::kMoneyScale)};
+        if (archive) {
+            (invoice ? d.archiveInvoices : d.archivePayments).append(e);
+        } else if (invoice) {
+            d.invoices.append(e);
+            d.balance.invoiced += row.num(QStringLiteral("osszeg"));
+        } else {
+            d.payments.append(e);
+            d.balance.paid += row.num(QStringLiteral("ft"));
+        }
     }
-    return out;
+    return true;
 }
 
 QString money(double forints) { return groupedNumber(forints).trimmed(); }
@@ -80,28 +108,48 @@ qint64 sum(const QList<StatementEntry> &list)
 
 } // namespace
 
+std::optional<QHash<qint64, StatementData>> statementDataFor(Context &ctx,
+                                                              const QList<qint64> &ids,
+                                                              bool previousYears)
+{
+    QHash<qint64, StatementData> out;
+    for (qint64 id : ids)
+        out[id].previousYears = previousYears;
+    const bool ok = inIdChunks(ids, [&](const QString &list) {
+        Result open = SQL(ctx, QStringLiteral("SELECT id, nyitoft FROM subs WHERE id IN (") +
+                                   list + QLatin1Char(')'));
+        if (open.error())
+            return false;
+        for (int i = 1; i <= open.rowCount(); ++i)
+            out[open.row(i).integer(QStringLiteral("id"))].balance.opening =
+                open.row(i).num(QStringLiteral("nyitoft"));
+        return addEntries(ctx, "invoices", list, out, false) &&
+               (!previousYears || addEntries(ctx, "invoices_archive", list, out, true));
+    });
+    if (!ok)
+        return std::nullopt;
+    // Summed per document above; the balance in whole fillér so that it is exact.
+    for (StatementData &d : out) {
+        Balance &b = d.balance;
+        b.paid = billing::scaledToDouble(billing::toScaled(b.paid, billing::kMoneyScale),
+                                         billing::kMoneyScale);
+        b.invoiced = billing::scaledToDouble(billing::toScaled(b.invoiced, billing::kMoneyScale),
+                                             billing::kMoneyScale);
+        const qint64 cents = billing::toScaled(b.opening, billing::kMoneyScale) +
+                             billing::toScaled(b.paid, billing::kMoneyScale) -
+                             billing::toScaled(b.invoiced, billing::kMoneyScale);
+        b.balance = billing::scaledToDouble(cents, billing::kMoneyScale);
+    }
+    return out;
+}
+
 std::optional<StatementData> statementData(Context &ctx, const QString &subId, bool previousYears)
 {
-    StatementData d;
-    d.previousYears = previousYears;
-    d.balance = EGYENLEG(ctx, subId);
-    if (ctx.st.LSQLERROR)
+    const qint64 id = subId.trimmed().toLongLong();
+    auto all = statementDataFor(ctx, {id}, previousYears);
+    if (!all)
         return std::nullopt;
-    auto inv = entries(ctx, "invoices", "S", subId);
-    auto pay = entries(ctx, "invoices", "B", subId);
-    if (!inv || !pay)
-        return std::nullopt;
-    d.invoices = *inv;
-    d.payments = *pay;
-    if (previousYears) {
-        auto ainv = entries(ctx, "invoices_archive", "S", subId);
-        auto apay = entries(ctx, "invoices_archive", "B", subId);
-        if (!ainv || !apay)
-            return std::nullopt;
-        d.archiveInvoices = *ainv;
-        d.archivePayments = *apay;
-    }
-    return d;
+    return all->value(id);
 }
 
 double drawStatement(print::PageJob &job, const StatementData &d, double firstRow)

@@ -5,6 +5,7 @@
 #include "core/print/page_model.h"
 #include "ledger/balance.h"
 
+#include <QHash>
 #include <optional>
 
 namespace ktv::payments {
@@ -24,6 +25,11 @@ struct StatementData {
 // Live invoices and live payments, one entry per document number, ordered by date; with
 // previousYears also those of invoices_archive. nullopt when a statement failed.
 std::optional<StatementData> statementData(Context &ctx, const QString &subId, bool previousYears);
+// The same for many subscribers at once, by id, in a few statements however many they are
+// (the mass notices and reminders). Every id asked for has an entry.
+std::optional<QHash<qint64, StatementData>> statementDataFor(Context &ctx,
+                                                              const QList<qint64> &ids,
+                                                              bool previousYears);
 
 // Draws the statement body on the job from `firstRow` of its current page (new pages as the
 // lists need them); returns the last row used.

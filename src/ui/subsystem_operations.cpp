@@ -1,6 +1,8 @@
 // Menu operations of the subsystems. Each subsystem adds the registration of its windows
 // here when it lands; unregistered items stay disabled in the menu.
 #include "ui/billing/billing_operations.h"
+#include "ui/collections/dunning_windows.h"
+#include "ui/collections/recup_window.h"
 #include "ui/core/login_window.h"
 #include "ui/core/main_window.h"
 #include "ui/core/event_alerts_window.h"
@@ -32,6 +34,8 @@ void registerSubsystemOperations(MainWindow &w)
     registerTelephoneOperations(w);
     registerDigitalOperations(w);
     registerReportOperations(w);
+    registerDunningOperations(w);
+    registerRecoveryOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });

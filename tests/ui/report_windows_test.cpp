@@ -87,7 +87,7 @@ TEST_F(ReportWindows, WSzuroPassesTheDateKind) {
 
 TEST_F(ReportWindows, SubscriberFilterYieldsTheSharedConditions) {
     ui::SubscriberFilterWindow w(
-        *env.ctx, QStringLiteral("ESzur"), true, false,
+        *env.ctx, QStringLiteral("ESzur"), ui::SubscriberFilterWindow::Debts, false,
         [](const reports::RunInfo &, const reports::SubscriberFilter &,
            const reports::DebtorFilter &) { return std::optional<reports::ReportOutput>(); });
     w.show();

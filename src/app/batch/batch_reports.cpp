@@ -3,6 +3,7 @@
 // "print NAME: <pages> pages, <rows> rows" and exits non-zero when a statement failed.
 #include "batch/batch.h"
 
+#include "collections/dunning.h"
 #include "core/install_dirs.h"
 #include "core/print/pdf_render.h"
 #include "core/startup.h"
@@ -170,6 +171,61 @@ std::optional<ReportOutput> buildRugyfdijcsom(Env &env, const RunInfo &run) {
     });
 }
 
+// The filter of the balance list and the reminders: the subscriber and arrears options of
+// rugyfdijcsom, --cut-off, --archive and --subscriber.
+std::optional<collections::DunningFilter> dunningFilter(Env &env) {
+    collections::DunningFilter f;
+    f.subs = subscriberFilter(env);
+    if (env.options.contains(QStringLiteral("debtors-over"))) {
+        f.debts.onlyDebtors = true;
+        f.debts.over = env.opt(QStringLiteral("debtors-over")).toDouble();
+    } else if (env.options.contains(QStringLiteral("debtors-months"))) {
+        f.debts.onlyDebtors = true;
+        f.debts.byMonths = true;
+        f.debts.over = env.opt(QStringLiteral("debtors-months")).toDouble();
+    }
+    f.debts.orderByAddress = env.opt(QStringLiteral("order")) == QLatin1String("address");
+    f.archive = env.flag(QStringLiteral("archive"));
+    if (env.options.contains(QStringLiteral("cut-off")) &&
+        !dateOpt(env, "cut-off", f.cutOff))
+        return std::nullopt;
+    if (env.options.contains(QStringLiteral("subscriber"))) {
+        f.subId = env.opt(QStringLiteral("subscriber")).toLongLong();
+        if (f.subId <= 0) {
+            std::fprintf(stderr, "ktv-batch: --subscriber needs a subscriber id\n");
+            return std::nullopt;
+        }
+    }
+    return f;
+}
+
+std::optional<ReportOutput> buildRegyenleg(Env &env, const RunInfo &run) {
+    auto f = dunningFilter(env);
+    if (!f) return std::nullopt;
+    const bool detailed = env.flag(QStringLiteral("detailed"));
+    return perTown(env, [&](const reports::SubscriberFilter &s) {
+        f->subs = s;
+        return collections::REGYENLEG(env.ctx, run, *f, detailed);
+    });
+}
+
+std::optional<ReportOutput> buildRfelsz(Env &env, const RunInfo &run) {
+    auto f = dunningFilter(env);
+    if (!f) return std::nullopt;
+    QFile file(env.opt(QStringLiteral("template")));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "ktv-batch: print rfelsz needs --template FILE (a readable text "
+                             "file)\n");
+        return std::nullopt;
+    }
+    const QStringList lines = collections::reminderLines(file.readAll(), QDate::currentDate());
+    if (f->subId > 0) return collections::RFELSZ(env.ctx, run, *f, lines);
+    return perTown(env, [&](const reports::SubscriberFilter &s) {
+        f->subs = s;
+        return collections::RFELSZ(env.ctx, run, *f, lines);
+    });
+}
+
 std::optional<ReportOutput> buildRtellimit(Env &env, const RunInfo &run) {
     return reports::RTELLIMIT(env.ctx, run);
 }
@@ -209,6 +265,15 @@ const ReportCommand kReports[] = {
      "[--type T] [--towns NAME,NAME] [--states A,S,M,L] [--debtors-over FT | --debtors-months N] "
      "[--order name|address]",
      buildRugyfdijcsom},
+    {"regyenleg",
+     "[--detailed] [--type T] [--towns NAME,NAME] [--states A,S,M,L] [--debtors-over FT | "
+     "--debtors-months N] [--cut-off yyyy.mm.dd] [--archive] [--order name|address]",
+     buildRegyenleg},
+    {"rfelsz",
+     "--template FILE [--type T] [--towns NAME,NAME] [--states A,S,M,L] [--debtors-over FT | "
+     "--debtors-months N] [--cut-off yyyy.mm.dd] [--archive] [--order name|address] "
+     "[--subscriber ID]",
+     buildRfelsz},
     {"rtellimit", "", buildRtellimit},
     {"rtelszlareszletes", "--from yyyy.mm.dd --to yyyy.mm.dd (--number N | --product ID)",
      buildRtelszlareszletes},

@@ -5,6 +5,8 @@
 #include "ledger/credit_note.h"
 #include "payments/receipt_storno.h"
 #include "ui/billing/invoice_print_dialog.h"
+#include "ui/collections/dunning_windows.h"
+#include "ui/collections/recup_window.h"
 #include "ui/billing/new_invoice_window.h"
 #include "ui/payments/bank_deposit_window.h"
 #include "ui/payments/account_printing.h"
@@ -48,6 +50,12 @@ void setAccountHooks(DeskHooks &h)
         billing::CREATEPDFINVOICE(ctx, s.invoiceBiz, s.invoicePrinted);
     };
     h.cheque = [](Context &ctx, QWidget *parent, const AccountSelection &) { ECSEKK(ctx, parent); };
+    h.reminder = [](Context &ctx, QWidget *parent, const AccountSelection &) {
+        RFELSZ(ctx, parent, ctx.st.AKTPARTID.toLongLong());
+    };
+    h.recovery = [](Context &ctx, QWidget *parent, const AccountSelection &) {
+        RECUP_INIT(ctx, parent, true);
+    };
     // ONCLICK_CSOPBEFIZNEW: the bank deposit window in parked-deposit mode; the button stays
     // disabled while it is open.
     h.parkedDeposits = [](Context &ctx, QWidget *parent, const AccountSelection &) {

@@ -159,7 +159,8 @@ DeskAccountTab::DeskAccountTab(Context &ctx, const DeskHooks &hooks, QWidget *pa
         {all.at(4), &hooks_.newInvoice},   {all.at(5), &hooks_.cancelInvoice},
         {all.at(6), &hooks_.printInvoice}, {all.at(7), &hooks_.viewInvoice},
         {all.at(8), &hooks_.pdfInvoice},   {all.at(9), &hooks_.cheque},
-        {all.at(10), &hooks_.balanceNotice}, {all.at(12), &hooks_.parkedDeposits}};
+        {all.at(10), &hooks_.balanceNotice}, {all.at(11), &hooks_.reminder},
+        {all.at(12), &hooks_.parkedDeposits}, {all.at(13), &hooks_.recovery}};
     for (const auto &[button, action] : wired) {
         if (!*action)
             continue;

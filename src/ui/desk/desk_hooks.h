@@ -81,6 +81,8 @@ struct DeskHooks {
     AccountAction pdfInvoice;    // "Mentés PDF-be" (CREATEPDFINVOICE)
     AccountAction cheque;        // "Csekk nyomtatás" (ECSEKK)
     AccountAction parkedDeposits; // "Befiz. keresés" (CSOPBEFIZNEW for the subscriber)
+    AccountAction reminder;       // "Fizetési felszólítás" (RFELSZ for the subscriber)
+    AccountAction recovery;       // "Hátralékos" (RECUP_INIT "sub_id")
 };
 
 // The hooks available in this build: the master-data pickers, the service-location form, the

@@ -150,7 +150,7 @@ void PeriodFilterWindow::start(bool asSheet) {
 // FaluVal / ESzur --------------------------------------------------------------------------
 
 SubscriberFilterWindow::SubscriberFilterWindow(Context &ctx, const QString &objectName,
-                                               bool withBalance, bool sheet, Run run,
+                                               BalanceFrame balance, bool sheet, Run run,
                                                QWidget *parent)
     : ReportWindow(ctx, objectName, parent), run_(std::move(run)), typeNames_(ctx.st.TIPUSTOMB) {
     auto *lay = new QVBoxLayout(this);
@@ -192,7 +192,7 @@ SubscriberFilterWindow::SubscriberFilterWindow(Context &ctx, const QString &obje
     }
     lay->addWidget(stateBox);
 
-    if (withBalance) {
+    if (balance != NoBalance) {
         auto *balanceBox = new QGroupBox(QStringLiteral("Egyenleg"), this);
         auto *bl = new QHBoxLayout(balanceBox);
         onlyDebtors = new QCheckBox(QStringLiteral("Csak hátralékos"), balanceBox);
@@ -213,6 +213,14 @@ SubscriberFilterWindow::SubscriberFilterWindow(Context &ctx, const QString &obje
         order = new QComboBox(this);
         order->addItems({QStringLiteral("Név"), QStringLiteral("Cím")});
         auto *ol = new QFormLayout;
+        if (balance == Dunning) {
+            archive = new QCheckBox(QStringLiteral("Archiv"), stateBox);
+            archive->setObjectName(QStringLiteral("Archiv"));
+            sl->addWidget(archive);
+            cutOff = new DateField(ctx.dialogs(), this, QStringLiteral("VMig"));
+            cutOff->setDate(QDate::currentDate());
+            ol->addRow(QStringLiteral("Meddig vegyem figyelembe a dátumot ?"), cutOff);
+        }
         ol->addRow(QStringLiteral("Sorrend:"), order);
         lay->addLayout(ol);
     }
@@ -258,7 +266,19 @@ reports::DebtorFilter SubscriberFilterWindow::debtors() const {
     return d;
 }
 
+void SubscriberFilterWindow::singleSubscriber() {
+    QList<QWidget *> off{order};
+    if (!types.isEmpty()) off << types.first()->parentWidget();
+    off << chooseTown->parentWidget();
+    for (QCheckBox *c : states)
+        off << c;
+    if (onlyDebtors) off << onlyDebtors->parentWidget();
+    for (QWidget *w : off)
+        if (w) w->setEnabled(false);
+}
+
 void SubscriberFilterWindow::start(bool asSheet) {
+    if (!checkDateFields(this)) return;
     finish(run_(runInfo(), filter(), debtors()), asSheet);
 }
 
@@ -384,7 +404,7 @@ void RFOGYSTAT(Context &ctx, QWidget *parent) {
 
 void RPROGCSOM(Context &ctx, QWidget *parent) {
     SubscriberFilterWindow w(
-        ctx, QStringLiteral("FaluVal"), false, true,
+        ctx, QStringLiteral("FaluVal"), SubscriberFilterWindow::NoBalance, true,
         [&ctx](const RunInfo &run, const reports::SubscriberFilter &f,
                const reports::DebtorFilter &) { return reports::RPROGCSOM(ctx, run, f); },
         parent);
@@ -393,7 +413,7 @@ void RPROGCSOM(Context &ctx, QWidget *parent) {
 
 void RUGYFDIJCSOM(Context &ctx, QWidget *parent) {
     SubscriberFilterWindow w(
-        ctx, QStringLiteral("ESzur"), true, false,
+        ctx, QStringLiteral("ESzur"), SubscriberFilterWindow::Debts, false,
         [&ctx](const RunInfo &run, const reports::SubscriberFilter &f,
                const reports::DebtorFilter &d) { return reports::RUGYFDIJCSOM(ctx, run, f, d); },
         parent);

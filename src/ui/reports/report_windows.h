@@ -69,15 +69,19 @@ private:
     QRadioButton *issue_ = nullptr;
 };
 
-// The subscriber filter: "FaluVal" for the packages, "ESzur" with the balance frame and order.
+// The subscriber filter: "FaluVal" for the packages, "ESzur" with the balance frame and order;
+// the balance notices and reminders add the balance cut-off date and the "Archiv" box.
 class SubscriberFilterWindow final : public ReportWindow {
     Q_OBJECT
 public:
     using Run = std::function<std::optional<reports::ReportOutput>(
         const reports::RunInfo &, const reports::SubscriberFilter &,
         const reports::DebtorFilter &)>;
-    SubscriberFilterWindow(Context &ctx, const QString &objectName, bool withBalance, bool sheet,
-                           Run run, QWidget *parent = nullptr);
+    enum BalanceFrame { NoBalance, Debts, Dunning };
+    SubscriberFilterWindow(Context &ctx, const QString &objectName, BalanceFrame balance,
+                           bool sheet, Run run, QWidget *parent = nullptr);
+    // The reminder of one subscriber: every filter off but the printer, cut-off and archive.
+    void singleSubscriber();
     reports::SubscriberFilter filter() const;
     reports::DebtorFilter debtors() const;
     void start(bool asSheet = false);
@@ -90,6 +94,8 @@ public:
     QSpinBox *over = nullptr;
     QRadioButton *byMonths = nullptr;
     QComboBox *order = nullptr;
+    DateField *cutOff = nullptr; // VMig
+    QCheckBox *archive = nullptr;
 
 private:
     Run run_;
