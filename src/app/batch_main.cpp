@@ -80,6 +80,7 @@ static QList<Command> commands()
     addBankImportCommands(out);
     addCheckCommands(out);
     addRecoveryCommands(out);
+    addGroupPaymentCommands(out);
     return out;
 }
 

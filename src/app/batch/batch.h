@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace ktv::payments {
+struct GroupList;
+}
+
 namespace ktv::batch {
 
 struct Env {
@@ -69,5 +73,11 @@ void addInvoiceCommands(QList<Command> &out);
 void addBankImportCommands(QList<Command> &out);
 void addCheckCommands(QList<Command> &out);
 void addRecoveryCommands(QList<Command> &out);
+void addGroupPaymentCommands(QList<Command> &out);
+
+// Reads a statement file of the named format into a group payment list with the options
+// --date and --type; 0, or the exit code after the reason was printed.
+int prepareGroupList(Env &env, const QString &formatName, const QString &file,
+                     payments::GroupList &list);
 
 } // namespace ktv::batch

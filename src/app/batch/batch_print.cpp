@@ -7,6 +7,7 @@
 #include "core/sql.h"
 #include "core/text_conv.h"
 #include "directdebit/ugiro_list.h"
+#include "payments/group_payments.h"
 #include "payments/receipt.h"
 #include "payments/statement.h"
 
@@ -116,11 +117,26 @@ bool buildUgiroList(Env &env, print::PageJob &job)
     return true;
 }
 
+// The group payment list of a statement file as loaded ("Lista" of the group payment window).
+bool buildGroupPayments(Env &env, print::PageJob &job)
+{
+    if (env.args.size() != 2) {
+        std::fprintf(stderr, "ktv-batch: print group-payments FORMAT FILE --pdf OUT\n");
+        return false;
+    }
+    payments::GroupList list;
+    if (prepareGroupList(env, env.args.at(0), env.args.at(1), list) != 0)
+        return false;
+    job = payments::groupListJob(env.ctx.st.PROGNEV, list, QDate::currentDate());
+    return true;
+}
+
 const PrintDocument kDocuments[] = {
     {"naplo", "--log-user NAME --from yyyy.mm.dd --to yyyy.mm.dd", buildNaplo},
     {"receipt", "NUMBER", buildReceipt},
     {"ekozlo", "SUBSCRIBER-ID [--archive]", buildBalanceNotice},
     {"ugiro-list", "[--payment-mode BANK]", buildUgiroList},
+    {"group-payments", "FORMAT FILE [--date yyyy.mm.dd] [--type ENTRY]", buildGroupPayments},
 };
 
 int runPrint(Env &env, const PrintDocument &doc)
