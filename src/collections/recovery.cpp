@@ -154,7 +154,7 @@ QString recoveryStatement(const RecoveryFilter &f) {
             where << QStringLiteral("DATE_FORMAT(datum, '%Y.%m.%d') LIKE ") +
                          sqlLike(f.date.trimmed());
     }
-    if (f.status == QLatin1String("Törölni")) {
+    if (f.status == QStringLiteral("Törölni")) {
         where << QStringLiteral("deleted = 1");
     } else if (f.status == kEmptyRemark) {
         where << QStringLiteral("status = 'atadni' AND IFNULL(megjegyzes, '') = ''");

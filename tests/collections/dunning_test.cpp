@@ -127,8 +127,8 @@ TEST(Dunning, BalanceListRowsTotalsAndPages) {
             if (t.x == 10) id = t.text;
             if (t.x == 130) marker = t.text;
         }
-        EXPECT_EQ(id, QLatin1String(r.id));
-        EXPECT_EQ(marker, QLatin1String(r.marker ? r.marker : "")) << r.id;
+        EXPECT_EQ(id, QString::fromUtf8(r.id));
+        EXPECT_EQ(marker, QString::fromUtf8(r.marker ? r.marker : "")) << r.id;
     }
     ASSERT_NE(p.findText(QStringLiteral("ÖSSZESEN: 6 Ügyfél")), nullptr);
     // Totals: opening 0, invoiced 6001 + 6000 + 1000 + 2000 + 2500, paid 500 + 1000.
@@ -272,7 +272,8 @@ TEST(Dunning, HeadlessBalanceListAndReminders) {
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished());
-        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QLatin1String(r.text)))
+        EXPECT_TRUE(
+            QString::fromUtf8(text.readAllStandardOutput()).contains(QString::fromUtf8(r.text)))
             << r.summary;
     }
     const auto bad =

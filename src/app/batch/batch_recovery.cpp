@@ -16,13 +16,14 @@ int failed(Env &env, const char *what, const DialogCapture &shown) {
     return 1;
 }
 
-int runImport(Env &env) {
+// Runs a register change as the batch user and prints "recovery WHAT: <n> cases VERB".
+int runCounted(Env &env, const char *what, const char *verb, std::optional<int> (*op)(Context &)) {
     if (!env.connect()) return 1;
     env.actAsBatchUser();
     DialogCapture shown(env);
-    const std::optional<int> opened = collections::importNewCases(env.ctx);
-    if (!opened) return failed(env, "import", shown);
-    std::printf("recovery import: %d cases opened\n", *opened);
+    const std::optional<int> n = op(env.ctx);
+    if (!n) return failed(env, what, shown);
+    std::printf("recovery %s: %d cases %s\n", what, *n, verb);
     return 0;
 }
 
@@ -57,28 +58,22 @@ int runList(Env &env) {
     return 0;
 }
 
-int runPurge(Env &env) {
-    if (!env.connect()) return 1;
-    env.actAsBatchUser();
-    DialogCapture shown(env);
-    const std::optional<int> gone = collections::deleteMarkedCases(env.ctx);
-    if (!gone) return failed(env, "purge", shown);
-    std::printf("recovery purge: %d cases deleted\n", *gone);
-    return 0;
-}
-
 } // namespace
 
 void addRecoveryCommands(QList<Command> &out) {
     out.append({QStringLiteral("recovery import"),
                 QStringLiteral("recovery import (opens a case for every former subscriber who "
                                "owes and has no open case)"),
-                runImport});
+                [](Env &env) {
+                    return runCounted(env, "import", "opened", collections::importNewCases);
+                }});
     out.append({QStringLiteral("recovery list"),
                 QStringLiteral("recovery list [--status S] --xlsx FILE"), runList});
     out.append({QStringLiteral("recovery purge"),
                 QStringLiteral("recovery purge (deletes the cases marked for deletion)"),
-                runPurge});
+                [](Env &env) {
+                    return runCounted(env, "purge", "deleted", collections::deleteMarkedCases);
+                }});
 }
 
 } // namespace ktv::batch
