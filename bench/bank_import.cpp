@@ -5,14 +5,14 @@
 // database filled by `ktv-batch demo-data`; the last line is the throughput.
 //   bench_bank_import --host H --port P --user U --database D [--lines N]
 // The password comes from KTV_DB_PASSWORD.
-#include "bench_support.h"
 #include "payments/bank_import.h"
+#include "bench_support.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/sql.h"
+#include "documents/payer_ids.h"
 #include "payments/bank_save.h"
 #include "payments/bank_worklist.h"
-#include "documents/payer_ids.h"
 #include "support/bank_statement_writer.h"
 
 #include <QCoreApplication>
@@ -52,22 +52,8 @@ int main(int argc, char **argv) {
     ConsoleDialogs dialogs(true);
     QTemporaryDir work;
     Context ctx(dialogs, work.path());
-    bench::setServer(ctx, opt);
-    ctx.st.AUSER = User{0, QStringLiteral("bench"), {}, {}, {}, 0, true};
-    if (!SQL_CONNECT(ctx)) {
-        std::fprintf(stderr, "bank-import: cannot connect\n");
-        return 1;
-    }
-    SQL_DATABASE_CONNECT(ctx);
-
-    Result subs = SQL(ctx, QStringLiteral("SELECT id FROM subs ORDER BY id"));
-    QList<qint64> ids;
-    for (int i = 1; i <= subs.rowCount(); ++i)
-        ids << subs.row(i).integer(QStringLiteral("id"));
-    if (ids.isEmpty()) {
-        std::fprintf(stderr, "bank-import: no subscribers (run ktv-batch demo-data first)\n");
-        return 1;
-    }
+    const QList<qint64> ids = bench::connectToDemo(ctx, opt, "bank-import");
+    if (ids.isEmpty()) return 1;
     const qint64 unknownBase = ids.last() + 100000;
     QRandomGenerator rnd(7);
     const QDate day = QDate::currentDate().addDays(-1);

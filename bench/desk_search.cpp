@@ -6,11 +6,11 @@
 // and its ratio to the 95th percentile of the floors.
 //   bench_desk_search --host H --port P --user U --database D [--rounds N]
 // The password comes from KTV_DB_PASSWORD.
+#include "desk/desk_search.h"
 #include "bench_support.h"
 #include "core/context.h"
 #include "core/scripted_dialogs.h"
 #include "core/sql.h"
-#include "desk/desk_search.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,20 +30,18 @@ struct Sample {
     double floorMs;
 };
 
-double percentile(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
+double percentile(QList<double> v, double p) {
+    if (v.isEmpty()) return 0;
     std::sort(v.begin(), v.end());
-    const qsizetype at = std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size() - 1) + 0.5));
+    const qsizetype at =
+        std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size() - 1) + 0.5));
     return v.at(at);
 }
 
 // Types `text` one character at a time into the field `set` picks, timing each fill.
 void typeInto(Context &ctx, desk::DeskSearch s, const QString &text,
               const std::function<void(desk::DeskSearch &, const QString &)> &set,
-              const QString &label, QList<Sample> &out)
-{
+              const QString &label, QList<Sample> &out) {
     for (int i = 1; i <= text.size(); ++i) {
         set(s, text.left(i));
         QElapsedTimer t;
@@ -69,8 +67,7 @@ void typeInto(Context &ctx, desk::DeskSearch s, const QString &text,
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QHash<QString, QString> opt = bench::options(app.arguments());
     ConsoleDialogs dialogs(true);
@@ -105,25 +102,31 @@ int main(int argc, char **argv)
             const QString street = r.str(QStringLiteral("utca")).left(5);
             const QString hsz = r.str(QStringLiteral("hazszam"));
             desk::DeskSearch s;
-            typeInto(ctx, s, name, [](desk::DeskSearch &d, const QString &t) { d.name = t; },
-                     QStringLiteral("name"), got);
-            typeInto(ctx, s, town, [](desk::DeskSearch &d, const QString &t) { d.city = t; },
-                     QStringLiteral("town"), got);
+            typeInto(
+                ctx, s, name, [](desk::DeskSearch &d, const QString &t) { d.name = t; },
+                QStringLiteral("name"), got);
+            typeInto(
+                ctx, s, town, [](desk::DeskSearch &d, const QString &t) { d.city = t; },
+                QStringLiteral("town"), got);
             s.city = town;
-            typeInto(ctx, s, street, [](desk::DeskSearch &d, const QString &t) { d.street = t; },
-                     QStringLiteral("street"), got);
+            typeInto(
+                ctx, s, street, [](desk::DeskSearch &d, const QString &t) { d.street = t; },
+                QStringLiteral("street"), got);
             s.street = street;
-            typeInto(ctx, s, hsz, [](desk::DeskSearch &d, const QString &t) { d.hsz = t; },
-                     QStringLiteral("house number"), got);
+            typeInto(
+                ctx, s, hsz, [](desk::DeskSearch &d, const QString &t) { d.hsz = t; },
+                QStringLiteral("house number"), got);
             for (int filter : {1, 2, 9, 12}) {
                 desk::DeskSearch f;
                 f.filter = filter;
                 const QString label = QStringLiteral("filter %1").arg(filter);
                 // The filter chosen with empty fields, then a name typed into it.
-                typeInto(ctx, f, QStringLiteral("x"),
-                         [](desk::DeskSearch &, const QString &) {}, label, got);
-                typeInto(ctx, f, name.left(4),
-                         [](desk::DeskSearch &d, const QString &t) { d.name = t; }, label, got);
+                typeInto(
+                    ctx, f, QStringLiteral("x"), [](desk::DeskSearch &, const QString &) {}, label,
+                    got);
+                typeInto(
+                    ctx, f, name.left(4), [](desk::DeskSearch &d, const QString &t) { d.name = t; },
+                    label, got);
             }
         }
         if (round > 0) // the first round warms the caches
@@ -143,8 +146,8 @@ int main(int argc, char **argv)
     for (auto it = byLabel.cbegin(); it != byLabel.cend(); ++it)
         std::printf("  %-14s n=%4lld  median %7.1f ms  p95 %7.1f ms  max %7.1f ms  "
                     "floor p95 %6.1f ms\n",
-                    qPrintable(it.key()), qlonglong(it.value().size()),
-                    percentile(it.value(), 0.5), percentile(it.value(), 0.95),
+                    qPrintable(it.key()), qlonglong(it.value().size()), percentile(it.value(), 0.5),
+                    percentile(it.value(), 0.95),
                     *std::max_element(it.value().begin(), it.value().end()),
                     percentile(floorByLabel.value(it.key()), 0.95));
     const double p95 = percentile(all, 0.95);

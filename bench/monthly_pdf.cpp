@@ -3,8 +3,8 @@
 // archive is written into a fresh working folder and timed. The last line is the throughput.
 //   bench_monthly_pdf --host H --port P --user U --database D [--workers N] [--workdir DIR]
 // The password comes from KTV_DB_PASSWORD.
-#include "bench_support.h"
 #include "billing/monthly_pdf.h"
+#include "bench_support.h"
 #include "billing/billing_batches.h"
 #include "billing/billing_run.h"
 #include "core/context.h"

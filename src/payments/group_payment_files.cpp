@@ -143,10 +143,9 @@ QList<ParsedGroupRow> parseBankCsv(const QByteArray &bytes, bool mecsek) {
         r.date = normalDate(csvField(f, 1));
         r.amount = amount;
         const QString remittance = csvField(f, mecsek ? 9 : 5);
-        const qsizetype at = mecsek ? remittance.lastIndexOf(QLatin1String("ID"), -1,
-                                                             Qt::CaseInsensitive)
-                                    : remittance.indexOf(QLatin1String("ID"), 0,
-                                                         Qt::CaseInsensitive);
+        const qsizetype at =
+            mecsek ? remittance.lastIndexOf(QLatin1String("ID"), -1, Qt::CaseInsensitive)
+                   : remittance.indexOf(QLatin1String("ID"), 0, Qt::CaseInsensitive);
         r.subId = at < 0 ? kGroupNoId : idAfter(remittance, at);
         r.unknownText = csvField(f, 4) + QLatin1Char(' ') + remittance;
         out << r;
@@ -157,16 +156,17 @@ QList<ParsedGroupRow> parseBankCsv(const QByteArray &bytes, bool mecsek) {
 QList<ParsedGroupRow> parseBorota(const QByteArray &bytes) {
     QList<ParsedGroupRow> out;
     for (const QString &line : groupFileLines(bytes)) {
-        // Credits only: a blank where a debit carries its sign.
-        if (line.size() <= 5 || line.size() < 24 || line.at(23) != QLatin1Char(' ')) continue;
+        // Credits only: a blank where a debit carries its sign. A line too short to carry the
+        // item's date (the statement's header) is no item.
+        if (line.size() < 875 || line.at(23) != QLatin1Char(' ')) continue;
         ParsedGroupRow r;
         r.date = normalDate(field(line, 868, 8));
         r.amount = amountText(field(line, 26, 12));
         const qsizetype at = line.lastIndexOf(QLatin1String("ID"));
         const QString id = at < 0 ? QString() : line.mid(at + 2, 6);
         r.subId = id.size() == 6 && allDigits(id) ? id : kGroupBadId;
-        r.unknownText = field(line, 183, 40).trimmed() + QLatin1Char(' ') +
-                        field(line, 357, 40).trimmed();
+        r.unknownText =
+            field(line, 183, 40).trimmed() + QLatin1Char(' ') + field(line, 357, 40).trimmed();
         out << r;
     }
     return out;
@@ -265,8 +265,7 @@ QList<ParsedGroupRow> parseGroupFile(GroupFormat f, const QByteArray &bytes, con
     return rows;
 }
 
-std::optional<QHash<qint64, QString>> groupSubscriberTexts(Context &ctx,
-                                                           const QSet<qint64> &ids) {
+std::optional<QHash<qint64, QString>> groupSubscriberTexts(Context &ctx, const QSet<qint64> &ids) {
     QHash<qint64, QString> out;
     QList<qint64> all(ids.begin(), ids.end());
     std::sort(all.begin(), all.end());
@@ -315,15 +314,15 @@ GroupLoad loadGroupFile(Context &ctx, GroupFormat f, const QString &path, GroupL
         return out;
     }
     const QHash<qint64, QString> &texts = *found;
-    const bool csv = f == GroupFormat::Kerla || f == GroupFormat::Mohacs ||
-                     f == GroupFormat::Mecsekv;
+    const bool csv =
+        f == GroupFormat::Kerla || f == GroupFormat::Mohacs || f == GroupFormat::Mecsekv;
     for (const ParsedGroupRow &p : parsed) {
         GroupRow r;
         r.date = p.date;
         r.subId = p.subId;
         r.amount = p.amount;
-        const auto it = allDigits(p.subId) ? texts.constFind(p.subId.toLongLong())
-                                           : texts.constEnd();
+        const auto it =
+            allDigits(p.subId) ? texts.constFind(p.subId.toLongLong()) : texts.constEnd();
         if (it != texts.constEnd())
             r.text = *it;
         else

@@ -52,16 +52,17 @@ bool isFaultyGroupRow(const GroupRow &r) {
 
 // ---- customer search ----
 
-QString CustomerHit::text() const {
+QString GroupCustomer::text() const {
     return name + QLatin1Char(' ') + town + QLatin1Char(' ') + street + QLatin1Char(' ') + house;
 }
 
-std::optional<QList<CustomerHit>> searchCustomers(Context &ctx, const CustomerFilter &f) {
+std::optional<QList<GroupCustomer>> searchGroupCustomers(Context &ctx,
+                                                         const GroupCustomerFilter &f) {
     QStringList where;
     if (!f.id.trimmed().isEmpty()) {
         bool ok = false;
         const qint64 id = f.id.trimmed().toLongLong(&ok);
-        if (!ok) return QList<CustomerHit>{}; // no subscriber has such an id
+        if (!ok) return QList<GroupCustomer>{}; // no subscriber has such an id
         where << QStringLiteral("s.id = ") + sqlInt(id);
     }
     if (!f.name.trimmed().isEmpty())
@@ -75,23 +76,23 @@ std::optional<QList<CustomerHit>> searchCustomers(Context &ctx, const CustomerFi
     Result r = SQL(ctx, QStringLiteral("SELECT s.id, s.name, c.name AS varos, st.name AS utca, "
                                        "s.hazszam FROM subs s LEFT JOIN cities c ON c.id = "
                                        "s.city_id LEFT JOIN streets st ON st.id = s.street_id ") +
-                            (where.isEmpty() ? QString()
-                                             : QStringLiteral("WHERE ") +
-                                                   where.join(QStringLiteral(" AND "))) +
+                            (where.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))) +
                             QStringLiteral(" ORDER BY s.name, varos, utca, s.hazszam LIMIT 100"));
     if (r.error()) return std::nullopt;
-    QList<CustomerHit> out;
+    QList<GroupCustomer> out;
     for (int i = 1; i <= r.rowCount(); ++i) {
         const Row row = r.row(i);
-        out << CustomerHit{QString::number(row.integer(QStringLiteral("id"))).rightJustified(
-                               6, QLatin1Char('0')),
-                           row.str(QStringLiteral("name")), row.str(QStringLiteral("varos")),
-                           row.str(QStringLiteral("utca")), row.str(QStringLiteral("hazszam"))};
+        out << GroupCustomer{
+            QString::number(row.integer(QStringLiteral("id"))).rightJustified(6, QLatin1Char('0')),
+            row.str(QStringLiteral("name")), row.str(QStringLiteral("varos")),
+            row.str(QStringLiteral("utca")), row.str(QStringLiteral("hazszam"))};
     }
     return out;
 }
 
-GroupRow enteredRow(const GroupList &list, const CustomerHit &hit, const QString &amount) {
+GroupRow enteredRow(const GroupList &list, const GroupCustomer &hit, const QString &amount) {
     qint64 c = 0;
     const QString a = billing::parseScaled(amount.trimmed(), billing::kMoneyScale, &c)
                           ? billing::scaledText(c, billing::kMoneyScale)
@@ -158,18 +159,18 @@ public:
         QHash<Key, int> booked;
         for (const QString &table :
              {QStringLiteral("invoices"), QStringLiteral("invoices_archive")}) {
-            Result r = SQL(ctx_, QStringLiteral("SELECT sub_id, datum, ft, COUNT(*) AS n FROM %1 "
-                                                "WHERE sub_id IN (%2) AND datum IN (%3) AND "
-                                                "jel = 'B' AND tipus = %4 GROUP BY sub_id, datum, "
-                                                "ft")
-                                     .arg(table, subList, dateLits.join(QLatin1Char(',')),
-                                          sqlStr(tipus_)));
+            Result r = SQL(
+                ctx_, QStringLiteral("SELECT sub_id, datum, ft, COUNT(*) AS n FROM %1 "
+                                     "WHERE sub_id IN (%2) AND datum IN (%3) AND "
+                                     "jel = 'B' AND tipus = %4 GROUP BY sub_id, datum, "
+                                     "ft FOR UPDATE")
+                          .arg(table, subList, dateLits.join(QLatin1Char(',')), sqlStr(tipus_)));
             if (!tx.ok()) return false;
             for (int i = 1; i <= r.rowCount(); ++i) {
                 const Row row = r.row(i);
-                booked[Key{row.integer(QStringLiteral("sub_id")), row.date(QStringLiteral("datum")),
-                           billing::toScaled(row.num(QStringLiteral("ft")),
-                                             billing::kMoneyScale)}] +=
+                booked[Key{
+                    row.integer(QStringLiteral("sub_id")), row.date(QStringLiteral("datum")),
+                    billing::toScaled(row.num(QStringLiteral("ft")), billing::kMoneyScale)}] +=
                     int(row.integer(QStringLiteral("n")));
             }
         }
@@ -190,6 +191,9 @@ public:
             fresh << &w;
         }
         if (fresh.isEmpty()) return true;
+        // Receipt numbers follow the list's order.
+        std::sort(fresh.begin(), fresh.end(),
+                  [](const Work *a, const Work *b) { return a->index < b->index; });
 
         const qint64 n = fresh.size();
         const qint64 last = nextCounterBlock(ctx_, QStringLiteral("BizSzam"), n);
@@ -289,8 +293,8 @@ GroupPostResult postGroupList(Context &ctx, GroupList &list, const GroupPostOpti
         QHash<int, Outcome> out;
         UnitOptions uo;
         uo.wasWritten = [&] { return poster.lastAttemptWritten(); };
-        const UnitOutcome done =
-            runUnit(ctx, [&](Transaction &tx) { return poster.run(tx, block, out); }, uo);
+        const UnitOutcome done = runUnit(
+            ctx, [&](Transaction &tx) { return poster.run(tx, block, out); }, uo);
         if (done.ok) {
             for (auto it = out.constBegin(); it != out.constEnd(); ++it)
                 outcome[it.key()] = it.value();
@@ -407,17 +411,18 @@ print::PageJob groupListJob(const QString &progName, const GroupList &list, cons
         page.text(20, r.date, f);
         page.text(42, r.subId, f);
         page.text(62, r.text.left(70), f);
-        page.text(200, documents::grouped(billing::scaledToDouble(groupRowCents(r),
-                                                                  billing::kMoneyScale)),
-                  f, Align::Right);
+        page.text(
+            200,
+            documents::grouped(billing::scaledToDouble(groupRowCents(r), billing::kMoneyScale)), f,
+            Align::Right);
         page.advance();
     }
     page.rule(20, 200, 0.2);
     page.textBelow(2, 150, QStringLiteral("ÖSSZESEN: "), Font::arial(9, true), Align::Right);
-    page.textBelow(2, 200,
-                   documents::grouped(
-                       billing::scaledToDouble(groupListCents(list), billing::kMoneyScale)),
-                   Font::arial(9, true), Align::Right);
+    page.textBelow(
+        2, 200,
+        documents::grouped(billing::scaledToDouble(groupListCents(list), billing::kMoneyScale)),
+        Font::arial(9, true), Align::Right);
     return job;
 }
 

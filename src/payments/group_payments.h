@@ -43,10 +43,10 @@ struct GroupSource {
 
 struct GroupList {
     QList<GroupRow> rows;
-    QDate date;                  // BefDat
-    QString type;                // FizTip: the entry of CSOPFIZ shown
-    QList<GroupSource> sources;  // files loaded since the last posting
-    QString sourceName;          // name of the last file loaded (header of the printed list)
+    QDate date;                 // BefDat
+    QString type;               // FizTip: the entry of CSOPFIZ shown
+    QList<GroupSource> sources; // files loaded since the last posting
+    QString sourceName;         // name of the last file loaded (header of the printed list)
 };
 
 // Amount of a row in fillér (0 when it is not a number).
@@ -65,10 +65,10 @@ enum class GroupFormat { Kerla, Mohacs, Mecsekv, Borota, OtpUgiro, TkszUgiro, Ti
 
 struct GroupFormatInfo {
     GroupFormat format;
-    QString button;   // loader button caption
-    QString name;     // word of the batch command
-    int typeEntry;    // 1-based entry of CSOPFIZ the loader selects
-    bool askRename;   // false: renamed without asking (OTP)
+    QString button; // loader button caption
+    QString name;   // word of the batch command
+    int typeEntry;  // 1-based entry of CSOPFIZ the loader selects
+    bool askRename; // false: renamed without asking (OTP)
 };
 const QList<GroupFormatInfo> &groupFormats();
 const GroupFormatInfo *groupFormatByName(const QString &name);
@@ -116,18 +116,19 @@ bool renameDone(const QString &path, QString *error = nullptr);
 
 // ---- customer search (AbUgyfker) ----
 
-struct CustomerFilter {
+struct GroupCustomerFilter {
     QString id, name, town, street, house;
 };
-struct CustomerHit {
+struct GroupCustomer {
     QString id, name, town, street, house;
     QString text() const; // the subscriber text of the list
 };
 // At most 100 subscribers: id equal, name contains, town, street and house number begin
 // with; ordered by name, town, street, house number. nullopt when the statement failed.
-std::optional<QList<CustomerHit>> searchCustomers(Context &ctx, const CustomerFilter &f);
+std::optional<QList<GroupCustomer>> searchGroupCustomers(Context &ctx,
+                                                         const GroupCustomerFilter &f);
 // "Felvisz" of the search: a new row dated BefDat.
-GroupRow enteredRow(const GroupList &list, const CustomerHit &hit, const QString &amount);
+GroupRow enteredRow(const GroupList &list, const GroupCustomer &hit, const QString &amount);
 
 // ---- posting (FELVISZ) ----
 

@@ -14,6 +14,7 @@
 #include "ui/directdebit/bank_ki_window.h"
 #include "ui/directdebit/ugiro_window.h"
 #include "ui/payments/bank_deposit_window.h"
+#include "ui/payments/group_payment_window.h"
 #include "ui/masterdata/masterdata_operations.h"
 #include "ui/reports/report_windows.h"
 #include "ui/telephone/telephone_operations.h"
@@ -39,6 +40,12 @@ void registerSubsystemOperations(MainWindow &w)
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });
+    w.registerOperation(QStringLiteral("CSOPBEFIZ"), [&w] {
+        CSOPBEFIZ(w.context(), &w, [&w] {
+            if (DeskWindow *d = deskOf(w); d && d->rowSelected())
+                d->PULTTAB_CHANGED();
+        });
+    });
     w.registerOperation(QStringLiteral("CSOPBEFIZNEW"), [&w] {
         CSOPBEFIZNEW(w.context(), &w, QString(), [&w] {
             if (DeskWindow *d = deskOf(w); d && d->rowSelected())

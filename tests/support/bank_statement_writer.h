@@ -200,8 +200,48 @@ inline QString authItemLine(const AuthItem &i) {
     return r.text();
 }
 
-// Writes lines as Windows-1250 with CR LF after each (and an optional tail of raw bytes).
-inline bool writeBankFile(const QString &path, const QStringList &lines,
+// Borota savings-cooperative statement item: the STM item with a blank sign for a credit.
+inline QString borotaItemLine(const StmItem &i) {
+    QString line = stmItemLine(i);
+    if (!i.debit) line[23] = QLatin1Char(' ');
+    return line;
+}
+
+// OTP direct-debit result line "880": amount 13-26, subscriber id 43-48, result 127-129.
+inline QString otpResultLine(const QString &subId, qint64 forints, const QString &code) {
+    Record r(140);
+    r.put(1, 3, QStringLiteral("880"));
+    r.right(4, 9, QStringLiteral("1"));
+    r.right(13, 14, QString::number(forints));
+    r.put(27, 16, QStringLiteral("11773016"));
+    r.put(43, 6, subId);
+    r.put(49, 30, QStringLiteral("Minta Fizető"));
+    r.put(127, 3, code);
+    return r.text();
+}
+
+// The bank CSV statements of the group payment entry: a title line, then one line per item.
+// Kerla and Mohács: date;amount;account;payer;remittance. Mecsekvidéke: date;x;x;payer;x;amount;
+// x;x;remittance.
+inline QString bankCsvLine(const QString &date, const QString &amount, const QString &payer,
+                           const QString &remittance, bool mecsek = false) {
+    if (mecsek)
+        return QStringList{date,
+                           QStringLiteral("HUF"),
+                           QStringLiteral("50800008"),
+                           payer,
+                           QStringLiteral("J"),
+                           amount,
+                           QStringLiteral("0"),
+                           QStringLiteral("x"),
+                           remittance}
+            .join(QLatin1Char(';'));
+    return QStringList{date, amount, QStringLiteral("11773016-12345678"), payer, remittance}.join(
+        QLatin1Char(';'));
+}
+
+// Writes lines as Windows-1250, each followed by `eol`, then the raw tail.
+inline bool writeTextFile(const QString &path, const QStringList &lines, const QByteArray &eol,
                           const QByteArray &tail = {}) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -210,10 +250,16 @@ inline bool writeBankFile(const QString &path, const QStringList &lines,
     QByteArray out;
     for (const QString &l : lines) {
         out += QByteArray(enc.encode(l));
-        out += "\r\n";
+        out += eol;
     }
     out += tail;
     return f.write(out) == out.size();
+}
+
+// Writes lines as Windows-1250 with CR LF after each (and an optional tail of raw bytes).
+inline bool writeBankFile(const QString &path, const QStringList &lines,
+                          const QByteArray &tail = {}) {
+    return writeTextFile(path, lines, "\r\n", tail);
 }
 
 } // namespace ktv::test
