@@ -55,7 +55,7 @@ TEST(Timeouts, AServerThatNeverGreetsFailsAfterTheConnectTimeout) {
 TEST(Timeouts, AStatementWaitsAsLongAsItsWorkAllows) {
     FrozenLine line(QStringLiteral("127.0.0.1"), serverSettings().port);
     Connection c;
-    ASSERT_TRUE(c.open(through(line)));
+    ASSERT_TRUE(c.open(through(line))) << c.lastError().toStdString() << c.lastErrno();
     struct Case {
         int timeoutS;
         bool frozen;
@@ -68,7 +68,9 @@ TEST(Timeouts, AStatementWaitsAsLongAsItsWorkAllows) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.timeoutS);
-        if (!c.isOpen()) ASSERT_TRUE(c.open(through(line)));
+        if (!c.isOpen()) {
+            ASSERT_TRUE(c.open(through(line)));
+        }
         c.setReadTimeout(k.timeoutS);
         if (k.frozen) line.freeze();
         const Result r =

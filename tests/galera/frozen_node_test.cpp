@@ -62,22 +62,9 @@ TEST(ClusterFrozenNode, DeskAndBillingRunGoOnWhenTheirNodeFreezes) {
     QElapsedTimer sinceFreeze;
     // Node 2 freezes once about a third of the run's invoices are written, watched from node 1.
     std::thread freezer([&] {
-        Connection watch;
-        if (!watch.open(nodeSettings(1))) return;
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM `%1`.invoiceheaders WHERE "
-                                           "bizszam >= %2")
-                                .arg(d.env.db.name())
-                                .arg(d.firstNumber);
-        QElapsedTimer clock;
-        clock.start();
-        while (!runDone && clock.elapsed() < 120000) {
-            if (watch.query(sql).row(1).value(1).integer() >= active / 3) {
-                sinceFreeze.start();
-                guard.frozen = freezeNode(2);
-                return;
-            }
-            QThread::msleep(5);
-        }
+        if (!d.waitForInvoices(active / 3, runDone)) return;
+        sinceFreeze.start();
+        guard.frozen = freezeNode(2);
     });
     // Two desk workstations on node 2 (node 3 next), working on through the freeze.
     std::vector<Workstation> stations(2);

@@ -82,14 +82,6 @@ void FrozenLine::relay() {
             fds.push_back({p.server, short(p.held ? 0 : POLLIN), 0});
         }
         if (::poll(fds.data(), nfds_t(fds.size()), 20) <= 0) continue;
-        if (fds[0].revents & POLLIN) {
-            const int client = ::accept(listenFd_, nullptr, nullptr);
-            const int server = client >= 0 ? connectServer() : -1;
-            if (server >= 0)
-                pairs.push_back({client, server, false});
-            else if (client >= 0)
-                ::close(client);
-        }
         std::vector<Pair> alive;
         for (size_t i = 0; i < pairs.size(); ++i) {
             const auto [client, server, held] = pairs[i];
@@ -109,6 +101,14 @@ void FrozenLine::relay() {
             }
         }
         pairs = std::move(alive);
+        if (fds[0].revents & POLLIN) {
+            const int client = ::accept(listenFd_, nullptr, nullptr);
+            const int server = client >= 0 ? connectServer() : -1;
+            if (server >= 0)
+                pairs.push_back({client, server, false});
+            else if (client >= 0)
+                ::close(client);
+        }
     }
     for (const Pair &p : pairs) {
         ::close(p.client);
