@@ -132,6 +132,7 @@ static QString problemsText(const QStringList &problems)
 NavExportResult NAVSTART(Context &ctx, const NavFilter &filter, const QString &folder,
                          const QDate &today, const std::function<void(int)> &progress)
 {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     NavExportResult result;
     const QString filterError = navFilterError(filter);
     if (!filterError.isEmpty()) {

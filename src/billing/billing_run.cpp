@@ -455,6 +455,7 @@ bool overRunVatLimit(const InvoiceTotals &t) {
 
 RunResult runTownBatches(Context &ctx, const QList<qint64> &batchIds, const RunParams &p,
                          const RunOptions &o) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     RunResult result;
     const QString owner = newRunOwner();
     setOwnerActive(owner, true);
@@ -491,6 +492,7 @@ QList<qint64> parseIdList(const QString &typed) {
 
 CorrectionResult runCorrectionInvoices(Context &ctx, const QString &typedIds, const RunParams &p,
                                        const QDate &today, const RunOptions &o) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     CorrectionResult out;
     const QList<qint64> ids = parseIdList(typedIds);
     out.batchId = SQLINSERT(

@@ -17,6 +17,7 @@ QStringList massCreditPieces(const QString &typed) {
 
 MassCreditResult massCredit(Context &ctx, const QString &typed, const QDate &today,
                             const std::function<void(int)> &progress) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     MassCreditResult out;
     out.batchId = SQLINSERT(
         ctx, QStringLiteral("INSERT INTO cities_for_invoices (city_id, status, `year`, `month`, "

@@ -153,6 +153,7 @@ bool countPrinted(Context &ctx, qint64 batchId, const QList<PrintHeader> &header
 
 MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrintRequest &r,
                               InvoicePrintSink &sink, const QDate &today) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     MassPrintResult out;
     const bool batchMode = mode == kCreditBatches || mode == kCorrectionBatches;
     if (!batchMode && !deliveryModes().contains(mode)) return out;
@@ -222,6 +223,7 @@ MassPrintResult PRINTINVOICES(Context &ctx, const QString &mode, const MassPrint
 
 MassPrintResult PRINTBYDELIVERYMODES(Context &ctx, const MassPrintRequest &r,
                                      InvoicePrintSink &sink, const QDate &today) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     MassPrintResult total;
     ctx.dialogs().progress(0);
     QStringList order;

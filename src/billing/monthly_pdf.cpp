@@ -158,6 +158,7 @@ std::pair<int, int> previousMonth(const QDate &today) {
 
 MonthlyPdfResult writeMonthlyPdf(Context &ctx, int year, int month, const MonthlyPdfOptions &o,
                                  const std::function<void(const MonthlyPdfProgress &)> &progress) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     MonthlyPdfResult result;
     const auto all = monthlyTowns(ctx, year, month);
     Result db = SQL(ctx, QStringLiteral("SELECT DATABASE()"));

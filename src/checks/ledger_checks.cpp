@@ -2,6 +2,7 @@
 
 #include "checks/check_rules.h"
 #include "core/db_connection.h"
+#include "core/sql.h"
 
 namespace ktv::checks {
 
@@ -74,6 +75,7 @@ QList<RuleOutcome> ledgerRules() {
 
 CheckReport runLedgerChecks(Context &ctx, const CheckPeriod &period,
                             const std::function<void(int, int)> &progress) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     CheckReport report;
     const QList<PassDef> &passes = ledgerPasses();
     int total = 0;
@@ -87,6 +89,7 @@ CheckReport runLedgerChecks(Context &ctx, const CheckPeriod &period,
     if (!open) {
         failed = QStringLiteral("nincs adatbázis kapcsolat");
     } else {
+        c->setReadTimeout(ctx.statementTimeoutS()); // the checks read past SQL
         c->query(QStringLiteral("SET SESSION group_concat_max_len = 65536"));
         const Result begin =
             c->query(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));

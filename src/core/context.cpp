@@ -85,6 +85,7 @@ ConnectionSettings Context::mainSettings() const
     s.user = st.CUSER;
     s.password = st.CPASSWORD;
     s.database = st.CDATABASE;
+    s.readTimeout = statementTimeoutS();
     return s;
 }
 

@@ -74,6 +74,16 @@ public:
     // The main connection's server is a node of a Galera cluster (wsrep_on), noted at connect.
     bool onCluster = false;
 
+    // How long a statement of the main connection may wait for the server's answer, seconds
+    // (0: no limit). The desk and the windows wait readTimeoutS ([Database] ReadTimeoutS);
+    // month-end runs and imports, whose statements may legitimately take long, wait
+    // runReadTimeoutS ([Database] RunReadTimeoutS) while a LongWork guard (core/sql.h) is open.
+    // A server that stops answering costs at most that long before the program moves on.
+    int readTimeoutS = 30;
+    int runReadTimeoutS = 600;
+    int longWorkDepth = 0;
+    int statementTimeoutS() const { return longWorkDepth > 0 ? runReadTimeoutS : readTimeoutS; }
+
     // GETPASSWDFORSUDO of the rights subsystem: asks the administrator's password again and
     // sets st.LSUDO. Until it is installed, administrators cannot confirm.
     std::function<void()> confirmAdminPassword;

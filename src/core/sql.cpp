@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 
 namespace ktv {
 
@@ -115,13 +116,17 @@ static bool nodeUsable(Connection &c, QString *error)
 // The main connection: on the node in use and, when the chosen server names several nodes,
 // on the next ones in turn until one answers. Moving to another node is said once, when it
 // happens; a failure on every node shows the connect message with the node in use's error.
-static std::unique_ptr<Connection> connectMain(Context &ctx, const QString &database = {})
-{
+// After the node in use stopped answering (a statement timed out on it), it is tried last: a
+// frozen node takes the connection and then never greets, which would cost the connect
+// time-out on top of the statement's.
+static std::unique_ptr<Connection> connectMain(Context &ctx, const QString &database = {},
+                                               bool inUseLast = false) {
     const QList<ServerNode> &nodes = ctx.serverNodes;
     if (nodes.size() < 2)
         return connectTo(ctx, ctx.mainSettings(), database);
     const ServerNode inUse{ctx.st.CSERVER, ctx.st.CPORT};
-    const int start = std::max(0, int(nodes.indexOf(inUse)));
+    const int found = int(nodes.indexOf(inUse));
+    const int start = found < 0 ? 0 : inUseLast ? (found + 1) % int(nodes.size()) : found;
     QString firstError;
     for (int k = 0; k < nodes.size(); ++k) {
         const ServerNode &node = nodes.at((start + k) % nodes.size());
@@ -162,8 +167,19 @@ static void noteClusterNode(Context &ctx)
                     r.row(1).value(2).text().trimmed() == QLatin1String("ON");
 }
 
+// The statement time-outs of ktv.ini ([Database] ReadTimeoutS, RunReadTimeoutS; seconds, 0 =
+// no limit); without them the defaults of the context hold.
+static void readTimeouts(Context &ctx) {
+    auto ini = ctx.ini();
+    ctx.readTimeoutS =
+        std::max(0, ini->value(QStringLiteral("Database/ReadTimeoutS"), ctx.readTimeoutS).toInt());
+    ctx.runReadTimeoutS = std::max(
+        0, ini->value(QStringLiteral("Database/RunReadTimeoutS"), ctx.runReadTimeoutS).toInt());
+}
+
 bool SQL_CONNECT(Context &ctx)
 {
+    readTimeouts(ctx);
     ctx.lastInsertId = 0;
     ctx.OSERVER = connectMain(ctx);
     if (!ctx.OSERVER) {
@@ -174,18 +190,46 @@ bool SQL_CONNECT(Context &ctx)
     return true;
 }
 
+// A statement that timed out on a slow line leaves its session alive on the server, with the
+// unit's locks (the counters' rows) and perhaps a COMMIT still on its way. When the program
+// gets through to the same server again, that session is ended first: its unit is rolled
+// back and cannot land later beside the repeated one. Only a session of this server's present
+// run is ended (a server started since has given the old id to someone else maybe).
+static void endAbandonedSession(Connection &c, unsigned long threadId, qint64 ageMs) {
+    if (threadId == 0 || threadId == c.threadId()) return;
+    const Result up = c.query(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Uptime'"));
+    if (up.error() || up.rowCount() != 1 || up.row(1).value(2).integer() * 1000 <= ageMs + 1000)
+        return;
+    if (c.query(QStringLiteral("KILL CONNECTION ") + QString::number(threadId)).error()) return;
+    // KILL only marks the session; the look at what the unit wrote waits until it is gone.
+    const QString gone = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                        "WHERE ID = ") +
+                         QString::number(threadId);
+    for (int i = 0; i < 50; ++i) {
+        const Result r = c.query(gone);
+        if (r.error() || r.row(1).value(1).integer() == 0) return;
+        QThread::msleep(100);
+    }
+}
+
 // The reconnect of SQL: opens the connection again with the database selected (on another
 // node of a cluster when the one in use does not answer). A failure shows the connect message
 // and leaves the session to the retry question (no logout here, which would forget the
 // credentials the next try needs).
 static bool reconnectMain(Context &ctx)
 {
+    const bool timedOut = ctx.OSERVER && ctx.OSERVER->timedOut();
+    const ServerNode oldNode{ctx.st.CSERVER, ctx.st.CPORT};
+    const unsigned long oldThread = ctx.OSERVER ? ctx.OSERVER->sessionId() : 0;
+    const qint64 oldAgeMs = ctx.OSERVER ? ctx.OSERVER->ageMs() : 0;
     SQL_LOGOUT(ctx);
     ctx.lastInsertId = 0;
-    ctx.OSERVER = connectMain(ctx, ctx.st.CDATABASE.toLower());
-    if (ctx.OSERVER)
-        noteClusterNode(ctx);
-    return ctx.OSERVER != nullptr;
+    ctx.OSERVER = connectMain(ctx, ctx.st.CDATABASE.toLower(), timedOut);
+    if (!ctx.OSERVER) return false;
+    noteClusterNode(ctx);
+    if (timedOut && oldNode == ServerNode{ctx.st.CSERVER, ctx.st.CPORT})
+        endAbandonedSession(*ctx.OSERVER, oldThread, oldAgeMs);
+    return true;
 }
 
 void SQL_DATABASE_CONNECT(Context &ctx)
@@ -314,6 +358,8 @@ static Result send(Context &ctx, const QString &statement)
 {
     if (!ctx.OSERVER)
         return Result::failure(2006, kNoConnection);
+    // The kind of work decides how long the statement may wait for the server.
+    ctx.OSERVER->setReadTimeout(ctx.statementTimeoutS());
     Result r = ctx.OSERVER->query(statement);
     if (!r.error() && r.insertId() != 0)
         ctx.lastInsertId = r.insertId();
@@ -462,6 +508,7 @@ bool SQL_TICKET_CONNECT(Context &ctx)
     s.user = ctx.st.CTICKETUSER;
     s.password = ctx.st.CTICKETPASSWORD;
     s.database = ctx.st.CTICKETDATABASE;
+    s.readTimeout = ctx.statementTimeoutS();
     SQL_TICKET_LOGOUT(ctx);
     ctx.OTICKETSERVER = connectTo(ctx, s);
     if (!ctx.OTICKETSERVER)

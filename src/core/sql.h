@@ -16,6 +16,20 @@ void SQL_LOGOUT(Context &ctx);
 // Closes the main connection and opens a new one to the server (node) in use, with the same
 // database and session settings. Never inside a unit of work.
 bool renewMainConnection(Context &ctx);
+// Statements on the main connection wait for the long runs' time-out (ctx.runReadTimeoutS)
+// instead of the desk's while a guard is open: month-end runs and imports, whose statements
+// may legitimately take long, open one around their work. Guards nest.
+class LongWork {
+public:
+    explicit LongWork(Context &ctx) : ctx_(ctx) { ++ctx_.longWorkDepth; }
+    ~LongWork() { --ctx_.longWorkDepth; }
+    LongWork(const LongWork &) = delete;
+    LongWork &operator=(const LongWork &) = delete;
+
+private:
+    Context &ctx_;
+};
+
 // Sends one statement on the main connection. Sets ctx.st.LSQLERROR (and ctx.lastErrorText
 // when it failed). A lost connection is
 // mended (with the retry question when it cannot be opened at once) and a read is sent
@@ -29,7 +43,8 @@ QString redactStatement(const QString &statement);
 // A server error text about `statement` with the statement's secret values masked wherever the
 // server quoted them back (unchanged when the statement carries none).
 QString redactErrorText(const QString &errorText, const QString &statement);
-// Client error codes that mean the connection is gone (reconnecting may help).
+// Client error codes that mean the connection is gone (reconnecting may help). A server that
+// did not answer within the time-out counts as 2013 (lost during the statement).
 bool isConnectionError(unsigned code);
 // True for statements that change nothing (SELECT, SHOW, SET ...): safe to send again.
 bool isRepeatableStatement(const QString &statement);

@@ -95,6 +95,7 @@ UgiroFileResult UGIROKI(Context &ctx, const UgiroBank &bank, UgiroKind kind, con
                         const QString &folder, const QDate &today,
                         const std::function<void(int)> &progress)
 {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     UgiroFileResult result;
     if (!due.isValid() || due <= today) {
         ctx.dialogs().stop(ugiroDueDateText());

@@ -310,6 +310,7 @@ FileImport IMPORTCSVTOTABLE(Context &ctx, const BankFile &file, const ImportOpti
 
 ImportRun importBankFiles(Context &ctx, const QList<BankFile> &files,
                           const ImportProgress &progress, const ImportOptions &options) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     ImportRun run;
     run.started = true;
     QList<BankFile> todo;

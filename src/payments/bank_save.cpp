@@ -395,6 +395,7 @@ private:
 } // namespace
 
 SaveResult postWorkList(Context &ctx, const BankWorkList &list, const SaveOptions &options) {
+    LongWork longWork(ctx); // a month-end run: statements may take long
     SaveResult total;
     const QString user = ctx.st.AUSER.name;
     QList<Work> work;

@@ -4,8 +4,10 @@
 #include "support/test_db.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <csignal>
 #include <sys/types.h>
 
@@ -63,23 +65,52 @@ void causalReads(Context &ctx) {
     if (ctx.OSERVER) ctx.OSERVER->query(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
 }
 
-bool killNode(int node) {
+namespace {
+
+bool signalNode(int node, int signal) {
     QFile f(QDir(qEnvironmentVariable("KTV_GALERA_DIR"))
                 .filePath(QStringLiteral("node%1/mariadbd.pid").arg(node)));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const pid_t pid = pid_t(QString::fromLatin1(f.readAll()).trimmed().toLongLong());
-    return pid > 1 && ::kill(pid, SIGKILL) == 0;
+    return pid > 1 && ::kill(pid, signal) == 0;
+}
+
+// scripts/galera.sh COMMAND DIR; true on exit status 0.
+bool galeraScript(const QString &command, int waitMs, QString *log) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {qEnvironmentVariable("KTV_GALERA_SCRIPT"), command,
+                                     qEnvironmentVariable("KTV_GALERA_DIR")});
+    const bool done = p.waitForFinished(waitMs);
+    if (!done) p.kill(), p.waitForFinished();
+    if (log) *log = QString::fromUtf8(p.readAll());
+    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+bool killNode(int node) {
+    return signalNode(node, SIGKILL);
+}
+bool freezeNode(int node) {
+    return signalNode(node, SIGSTOP);
+}
+bool thawNode(int node) {
+    return signalNode(node, SIGCONT);
+}
+
+bool waitForSync(int seconds, QString *log) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000LL) {
+        if (galeraScript(QStringLiteral("status"), 30000, log)) return true;
+        QThread::msleep(1000);
+    }
+    return false;
 }
 
 bool restartStoppedNodes(QString *log) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"),
-            {qEnvironmentVariable("KTV_GALERA_SCRIPT"), QStringLiteral("start"),
-             qEnvironmentVariable("KTV_GALERA_DIR")});
-    const bool done = p.waitForFinished(300000);
-    if (log) *log = QString::fromUtf8(p.readAll());
-    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return galeraScript(QStringLiteral("start"), 300000, log);
 }
 
 } // namespace ktv::test::galera

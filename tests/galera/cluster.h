@@ -39,6 +39,12 @@ void causalReads(Context &ctx);
 
 // Kills node n's server process at once (as a crash or a pulled cable would end it).
 bool killNode(int node);
+// Freezes node n's server process (SIGSTOP: it keeps its connections and answers nothing, as
+// a frozen virtual machine does) or lets it go on (SIGCONT).
+bool freezeNode(int node);
+bool thawNode(int node);
+// Waits up to `seconds` until all three nodes are in sync again.
+bool waitForSync(int seconds, QString *log = nullptr);
 // Starts the nodes that are not running again and waits until all three are in sync.
 bool restartStoppedNodes(QString *log = nullptr);
 

@@ -4,6 +4,8 @@
 #include "demo/demo_data.h"
 #include "core/sql.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace ktv::test::galera {
@@ -26,6 +28,22 @@ DemoCluster::DemoCluster(const QString &tag, int subscribers) : env(tag) {
                                        "'SzamlaSzam'")) +
                   1;
     syncNodes();
+}
+
+bool DemoCluster::waitForInvoices(qint64 invoices, const std::atomic<bool> &stop) const {
+    Connection watch;
+    if (!watch.open(nodeSettings(1))) return false;
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM `%1`.invoiceheaders WHERE bizszam >= %2")
+            .arg(env.db.name())
+            .arg(firstNumber);
+    QElapsedTimer clock;
+    clock.start();
+    while (!stop && clock.elapsed() < 120000) {
+        if (watch.query(sql).row(1).value(1).integer() >= invoices) return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 qint64 DemoCluster::count(const QString &sql) {

@@ -8,6 +8,7 @@
 #include "support/test_schema.h"
 
 #include <QDate>
+#include <atomic>
 
 namespace ktv::test::galera {
 
@@ -23,6 +24,9 @@ struct DemoCluster {
     billing::RunParams params() const;
     // The batch ids of the towns for which keep(index in batches) is true.
     QList<qint64> batchIds(const std::function<bool(int)> &keep = {}) const;
+    // Waits (watching from node 1) until the month's run has written `invoices` invoices:
+    // true then, false when `stop` is raised first or after two minutes.
+    bool waitForInvoices(qint64 invoices, const std::atomic<bool> &stop) const;
     // Waits until every node has applied everything committed so far.
     void syncNodes();
     // Every active subscriber has one finished invoice of the month, the numbers run from

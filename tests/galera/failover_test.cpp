@@ -28,22 +28,9 @@ TEST(ClusterFailover, TheNodeOfABillingRunIsKilledInTheMiddle) {
     // watched from node 1.
     std::atomic<bool> runDone{false}, killed{false};
     std::thread killer([&] {
-        Connection watch;
-        if (!watch.open(nodeSettings(1))) return;
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM `%1`.invoiceheaders WHERE "
-                                           "bizszam >= %2")
-                                .arg(d.env.db.name())
-                                .arg(d.firstNumber);
-        QElapsedTimer clock;
-        clock.start();
-        while (!runDone && clock.elapsed() < 120000) {
-            if (watch.query(sql).row(1).value(1).integer() >= active / 3) {
-                QThread::msleep(QRandomGenerator::global()->bounded(60));
-                killed = killNode(2);
-                return;
-            }
-            QThread::msleep(5);
-        }
+        if (!d.waitForInvoices(active / 3, runDone)) return;
+        QThread::msleep(QRandomGenerator::global()->bounded(60));
+        killed = killNode(2);
     });
     billing::RunOptions o;
     o.groupSize = 15;

@@ -18,6 +18,11 @@ namespace ktv::test {
 
 void deskWork(const ConnectionSettings &s, const QString &database, int seed, int millis,
               Workstation &out) {
+    deskWorkSetUp(s, database, seed, millis, out, {});
+}
+
+void deskWorkSetUp(const ConnectionSettings &s, const QString &database, int seed, int millis,
+                   Workstation &out, const std::function<void(Context &)> &setUp) {
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
     Context ctx(dialogs, dir.path());
@@ -27,6 +32,7 @@ void deskWork(const ConnectionSettings &s, const QString &database, int seed, in
     ctx.st.CPASSWORD = s.password;
     ctx.st.CDATABASE = database;
     ctx.st.AUSER = User{seed, QStringLiteral("pult%1").arg(seed), {}, {}, {}, 0, true};
+    if (setUp) setUp(ctx);
     if (!SQL_CONNECT(ctx)) {
         out.errors << "no connection";
         return;
@@ -104,6 +110,7 @@ void deskWork(const ConnectionSettings &s, const QString &database, int seed, in
             out.ledger[sub] += p.amount * 100;
         }
     }
+    out.messages = dialogs.messages();
 }
 
 void expectWholeSequences(LedgerFixture &f, const std::vector<Workstation> &stations) {
