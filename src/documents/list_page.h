@@ -67,6 +67,8 @@ public:
     // After a printed row: advances the cursor, or closes the page when the cursor is already
     // past the limit and continues on a new page under a fresh header. Also leaves blank rows.
     void advance();
+    // Closes the page and continues on a new one under a fresh header (numbering goes on).
+    void breakPage() { drawHeader(); }
     // Moves the cursor down without the page-break check ("the cursor moves 2 mm down").
     void down(double mm) { row_ += mm; }
 
