@@ -48,8 +48,14 @@ QStringList paymentReportStatements(const QString &today) {
         QStringLiteral("UPDATE invoices SET storno = 'F' WHERE jel = 'B' AND CAST(biz AS "
                        "UNSIGNED) % 29 = 5"),
         QStringLiteral("UPDATE invoices SET tipus = IF(id % 2 = 0, 'OTP BA', 'PÉNZTÁ'), "
-                       "kerekites = 0 WHERE jel = 'B' AND tipus = 'PTAR' AND CAST(biz AS "
-                       "UNSIGNED) % 11 = 0"),
+                       "kerekites = 0 WHERE jel = 'B' AND tipus IN ('PTAR', 'OTP', 'KERLAI') "
+                       "AND CAST(biz AS UNSIGNED) % 11 = 0"),
+        // Some invoices were never printed (delivered only as the monthly PDF).
+        QStringLiteral("SET @ktv_bulk_load = 1"),
+        QStringLiteral("UPDATE invoices SET nyomtatva = 0 WHERE jel = 'S' AND CAST(biz AS "
+                       "UNSIGNED) % 17 = 3"),
+        QStringLiteral("UPDATE invoiceheaders SET nyomtatva = 0 WHERE bizszam % 17 = 3"),
+        QStringLiteral("SET @ktv_bulk_load = NULL"),
         // The deposits the bank-channel payments were posted from (a void receipt's deposit is
         // "storno"), and unposted deposits of every other kind.
         QStringLiteral(
@@ -63,9 +69,11 @@ QStringList paymentReportStatements(const QString &today) {
         QStringLiteral(
             "INSERT INTO bank_deposits (stm_record_id, bank_id, bank, filename, hash, status, "
             "sub_id, amount, deposit_date, creator, created) SELECT CONCAT('DEMOX', d.id), "
-            "d.bank_id, d.bank, 'demo', MD5(CONCAT('demox', d.id)), ELT(1 + d.id % 9, 'pause', "
+            "d.bank_id, d.bank, 'demo', MD5(CONCAT('demox', d.id)), ELT(1 + (d.id DIV 6) % 9, "
+            "'pause', "
             "'etc', 'payment', 'ugerror-50', 'ugerror-NO', 'already_payed_but_no', 'new', "
-            "'already_payed', 'ugiro_payed_but_no'), 0, IF(d.id % 9 = 2, -d.amount, d.amount + 1), "
+            "'already_payed', 'ugiro_payed_but_no'), 0, IF((d.id DIV 6) % 9 = 2, -d.amount, "
+            "d.amount + 1), "
             "d.deposit_date, 'admin', d.created FROM bank_deposits d WHERE d.id % 6 = 0 ORDER BY "
             "d.id"),
         // The closed years go to the archive; their balance becomes the opening amount.
@@ -139,7 +147,7 @@ bool addReportDemoData(Context &ctx, const DemoOptions &opt, QString *error) {
             "BY p.id, d.n")
             .arg(table(ctx, "cdr_datas"), today, digits),
     };
-    statements += paymentReportStatements(today);
+    if (opt.reportRows) statements += paymentReportStatements(today);
     Transaction tx(ctx);
     for (const QString &s : statements) {
         Result r = SQL(ctx, s);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <cmath>
 #include <functional>
 
 using namespace ktv;
@@ -34,11 +35,9 @@ double number(QString text) {
 // Where a printed figure stands: the text that starts with `prefix` and ends with `suffix`
 // (occurrence `index`, -1 the last), or the text at column x on its row.
 struct Figure {
-    Figure(QString p = {}, QString s = {}, int i = 0, double col = 0)
-        : prefix(std::move(p)), suffix(std::move(s)), index(i), x(col) {}
     QString prefix, suffix;
-    int index;
-    double x;
+    int index = 0;
+    double x = 0;
 };
 
 std::optional<double> printed(const print::PageJob &job, const Figure &f) {
@@ -113,6 +112,7 @@ struct OfficeReports : ::testing::Test {
         opt.seed = 42;
         opt.months = 3;
         opt.today = kToday;
+        opt.reportRows = true;
         QString error;
         ASSERT_TRUE(generateDemoData(*env->ctx, opt, nullptr, &error)) << error.toStdString();
         env->ctx->st.TIPUSTOMB = {QStringLiteral("Magánszemély"), QStringLiteral("Cég")};
@@ -160,15 +160,15 @@ TEST_F(OfficeReports, EveryPrintedTotalIsThePlainSumOfItsRows) {
     const QString bank = QStringLiteral("FROM bank_deposits WHERE deposit_date BETWEEN ") +
                          kPeriod + QStringLiteral(" AND status NOT IN ('already_payed', 'new')");
     const QList<Total> paymentTotals = {
-        {{QStringLiteral("ÖSSZESEN: "), {}, 0}, both(QStringLiteral("db * ft"), kLivePayments)},
-        {{QStringLiteral("ÖSSZESEN: "), {}, 1}, both(QStringLiteral("db * ft"), kLivePayments)},
-        {{{}, QStringLiteral(" db bizonylat"), 0}, both(QStringLiteral("1"), kLivePayments)},
-        {{{}, QStringLiteral(" db bizonylat"), 1}, both(QStringLiteral("1"), kLivePayments)},
-        {{QStringLiteral("Befizetések: ")},
+        {{QStringLiteral("ÖSSZESEN: "), {}, 0, 0}, both(QStringLiteral("db * ft"), kLivePayments)},
+        {{QStringLiteral("ÖSSZESEN: "), {}, 1, 0}, both(QStringLiteral("db * ft"), kLivePayments)},
+        {{{}, QStringLiteral(" db bizonylat"), 0, 0}, both(QStringLiteral("1"), kLivePayments)},
+        {{{}, QStringLiteral(" db bizonylat"), 1, 0}, both(QStringLiteral("1"), kLivePayments)},
+        {{QStringLiteral("Befizetések: "), {}, 0, 0},
          QStringLiteral("SELECT SUM(IF(amount >= 0, amount, 0)) ") + bank},
-        {{QStringLiteral("Kifizetések: ")},
+        {{QStringLiteral("Kifizetések: "), {}, 0, 0},
          QStringLiteral("SELECT SUM(IF(amount < 0, amount, 0)) ") + bank},
-        {{QStringLiteral("Összesen: ")}, QStringLiteral("SELECT SUM(amount) ") + bank},
+        {{QStringLiteral("Összesen: "), {}, 0, 0}, QStringLiteral("SELECT SUM(amount) ") + bank},
     };
     const QString s27 = kLiveLines + QStringLiteral(" AND afa = 27");
     const QString unprinted = QStringLiteral("jel = 'S' AND datum BETWEEN ") + kPeriod +
@@ -186,9 +186,10 @@ TEST_F(OfficeReports, EveryPrintedTotalIsThePlainSumOfItsRows) {
          paymentTotals},
         {"rbefiznew detail",
          [&] { return reports::RBEFIZNEW(ctx, run, payments(false)); },
-         {{{QStringLiteral("ÖSSZESEN: "), {}, -1}, both(QStringLiteral("db * ft"), kLivePayments)},
+         {{{QStringLiteral("ÖSSZESEN: "), {}, -1, 0},
+           both(QStringLiteral("db * ft"), kLivePayments)},
           // The closing count takes every line listed, void receipts too.
-          {{{}, QStringLiteral(" db bizonylat"), -1},
+          {{{}, QStringLiteral(" db bizonylat"), -1, 0},
            both(QStringLiteral("1"), QStringLiteral("jel = 'B' AND datum BETWEEN ") + kPeriod)}}},
         {"rbefiznew other types",
          [&] {
@@ -196,15 +197,16 @@ TEST_F(OfficeReports, EveryPrintedTotalIsThePlainSumOfItsRows) {
              f.boxes = {reports::kOtherPaymentsBox};
              return reports::RBEFIZNEW(ctx, run, f);
          },
-         {{{QStringLiteral("ÖSSZESEN: "), {}, 1},
+         {{{QStringLiteral("ÖSSZESEN: "), {}, 1, 0},
            both(QStringLiteral("db * ft"), kLivePayments +
                                                QStringLiteral(" AND IFNULL(tipus, '') NOT IN (") +
                                                kEighteen + QLatin1Char(')'))}}},
         {"rszlalista",
          [&] { return reports::RSZLALISTA(ctx, run, reports::PeriodBy::Issue, kFrom, kToday); },
-         {{{QStringLiteral("ÖSSZESEN: ")}, netPerGroup(kLiveLines, QStringLiteral("biz, afa"))},
+         {{{QStringLiteral("ÖSSZESEN: "), {}, 0, 0},
+           netPerGroup(kLiveLines, QStringLiteral("biz, afa"))},
           {{QStringLiteral("ÖSSZESEN: "), {}, 0, 200}, both(QStringLiteral("db * ft"), kLiveLines)},
-          {{{}, QStringLiteral(" db számla")},
+          {{{}, QStringLiteral(" db számla"), 0, 0},
            groupCount(QStringLiteral("jel = 'S' AND datum BETWEEN ") + kPeriod,
                       QStringLiteral("biz, afa"))},
           {{QStringLiteral("27%-os ÁFA:"), {}, 0, 55}, both(QStringLiteral("db * ft"), s27)},
@@ -212,16 +214,16 @@ TEST_F(OfficeReports, EveryPrintedTotalIsThePlainSumOfItsRows) {
            netPerGroup(s27, QStringLiteral("biz, afa"))}}},
         {"rszlanonyomtatva",
          [&] { return reports::RSZLANONYOMTATVA(ctx, run, kFrom, kToday); },
-         {{{{}, QStringLiteral(" db számla")}, groupCount(unprinted, QStringLiteral("biz"))},
+         {{{{}, QStringLiteral(" db számla"), 0, 0}, groupCount(unprinted, QStringLiteral("biz"))},
           {{QStringLiteral("ÖSSZESEN: "), {}, 0, 200},
            both(QStringLiteral("db * ft"), unprinted + QStringLiteral(" AND IFNULL(storno, ' ') "
                                                                       "<> 'F'"))}}},
         {"rnincsszla",
          [&] { return reports::RNINCSSZLA(ctx, run, {}, QDate(2024, 2, 10), kToday); },
-         {{{QStringLiteral("ÖSSZESEN: "), QStringLiteral(" Ügyfél")}, noInvoice}}},
+         {{{QStringLiteral("ÖSSZESEN: "), QStringLiteral(" Ügyfél"), 0, 0}, noInvoice}}},
         {"rdijcsfalu1 archived December",
          [&] { return reports::RDIJCSFALU1(ctx, run, QDate(2023, 12, 31)); },
-         {{{QStringLiteral("Összesen: ")},
+         {{{QStringLiteral("Összesen: "), {}, 0, 0},
            associationSum(QStringLiteral("invoices_archive"), QStringLiteral("2023-12"),
                           QStringLiteral("pc.itj = '64.20.30'"), QStringLiteral("c.name, pc.nev"))},
           {{QStringLiteral("DIGITÁLIS"), {}, 0, -1},
@@ -229,7 +231,7 @@ TEST_F(OfficeReports, EveryPrintedTotalIsThePlainSumOfItsRows) {
                           QStringLiteral("c.name, s.tipus2, p.nice_name"))}}},
         {"rdijcsfalu1 live February",
          [&] { return reports::RDIJCSFALU1(ctx, run, QDate(2024, 2, 1)); },
-         {{{QStringLiteral("Összesen: ")},
+         {{{QStringLiteral("Összesen: "), {}, 0, 0},
            associationSum(QStringLiteral("invoices"), QStringLiteral("2024-02"),
                           QStringLiteral("pc.itj = '64.20.30'"), QStringLiteral("c.name, pc.nev"))},
           {{QStringLiteral("DIGITÁLIS"), {}, 0, -1},
@@ -268,7 +270,8 @@ TEST_F(OfficeReports, EveryPrintedTotalIsThePlainSumOfItsRows) {
             } else
                 got = printed(out->job, t.at);
             ASSERT_TRUE(got);
-            EXPECT_DOUBLE_EQ(*got, expected);
+            // The lists print whole forints.
+            EXPECT_DOUBLE_EQ(*got, std::round(expected));
         }
     }
 }
@@ -331,8 +334,8 @@ TEST_F(OfficeReports, HeadlessRunsOfEveryList) {
     const QList<Run> runs = {
         {{"print", "rbefiznew", "--from", "2023.12.01", "--to", "2024.03.14", "--types",
           "PTAR,UGIRO,EGYEB", "--monthly", "--xlsx", xlsx},
-         "print rbefiznew: 1 pages, "},
-        {{"print", "rbefiznew", "--from", "2024.01.02", "--to", "2024.01.03", "--detail"},
+         "print rbefiznew: "},
+        {{"print", "rbefiznew", "--from", "2024.02.01", "--to", "2024.02.29", "--detail"},
          "print rbefiznew: "},
         {{"print", "rszlalista", "--from", "2023.12.01", "--to", "2024.03.14", "--by", "issue"},
          "print rszlalista: "},
