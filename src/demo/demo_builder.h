@@ -16,48 +16,44 @@
 
 namespace ktv::demo {
 
-inline QString S(const QString &t) {
-    return sqlStr(t);
-}
-inline QString S(const char *t) {
-    return sqlStr(QString::fromUtf8(t));
-}
-inline QString I(qint64 n) {
-    return sqlInt(n);
-}
-inline QString N(double n) {
-    return sqlNum(n);
-}
-inline QString D(const QDate &d) {
-    return d.isValid() ? sqlStr(dottedDate(d)) : QStringLiteral("NULL");
-}
-inline QString DT(const QDate &d, const char *time) {
+inline QString S(const QString &t) { return sqlStr(t); }
+inline QString S(const char *t) { return sqlStr(QString::fromUtf8(t)); }
+inline QString I(qint64 n) { return sqlInt(n); }
+inline QString N(double n) { return sqlNum(n); }
+inline QString D(const QDate &d) { return d.isValid() ? sqlStr(dottedDate(d)) : QStringLiteral("NULL"); }
+inline QString DT(const QDate &d, const char *time)
+{
     return d.isValid() ? sqlStr(dottedDate(d) + QLatin1Char(' ') + QLatin1String(time))
                        : QStringLiteral("NULL");
 }
-inline double round2(double v) {
-    return std::round(v * 100.0) / 100.0;
-}
+inline double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 // Collects rows of one table into multi-row INSERTs of about half a megabyte.
 class Inserter {
 public:
     Inserter(Connection &c, const QString &table, const QString &columns, QString *error)
         : conn_(c), head_(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns)),
-          error_(error) {}
-    void add(const QStringList &values) {
-        if (!ok_) return;
+          error_(error)
+    {
+    }
+    void add(const QStringList &values)
+    {
+        if (!ok_)
+            return;
         buf_ += buf_.isEmpty() ? head_ : QStringLiteral(",");
         buf_ += QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
         ++rows_;
-        if (buf_.size() > 500000) flush();
+        if (buf_.size() > 500000)
+            flush();
     }
-    bool flush() {
+    bool flush()
+    {
         if (ok_ && !buf_.isEmpty()) {
             Result r = conn_.query(buf_);
             if (r.error()) {
                 ok_ = false;
-                if (error_ && error_->isEmpty()) *error_ = r.errorText();
+                if (error_ && error_->isEmpty())
+                    *error_ = r.errorText();
             }
             buf_.clear();
         }
@@ -125,7 +121,8 @@ struct Batch {
     int mode[9] = {};
 };
 
-inline bool flushAll(std::initializer_list<Inserter *> inserters) {
+inline bool flushAll(std::initializer_list<Inserter *> inserters)
+{
     bool ok = true;
     for (Inserter *ins : inserters)
         ok = ins->flush() && ok;
@@ -138,7 +135,9 @@ class DemoBuilder {
 public:
     DemoBuilder(Connection &c, const DemoOptions &opt)
         : c_(c), opt_(opt), rnd_(opt.seed),
-          today_(opt.today.isValid() ? opt.today : QDate::currentDate()) {}
+          today_(opt.today.isValid() ? opt.today : QDate::currentDate())
+    {
+    }
     // Writes everything in one transaction; false with the first error (rolled back).
     bool run(QString *error);
     const DemoSummary &summary() const { return sum_; }
@@ -181,7 +180,8 @@ private:
     QStringList addressCols(const Sub &s) const;
     bool current(const Rate &r, const QDate &d) const { return r.kezdete <= d && r.lej > d; }
 
-    template <typename T, size_t N> const T &pick(const T (&arr)[N]) {
+    template <typename T, size_t N> const T &pick(const T (&arr)[N])
+    {
         return arr[rnd_.below(int(N))];
     }
 

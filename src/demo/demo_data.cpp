@@ -5,7 +5,8 @@
 
 namespace ktv {
 
-quint64 DemoRandom::next() {
+quint64 DemoRandom::next()
+{
     quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -15,7 +16,8 @@ quint64 DemoRandom::next() {
 namespace {
 
 // Gives up the run: nothing of it stays, and the session's triggers work per row again.
-void rollbackBulkLoad(Connection &c) {
+void rollbackBulkLoad(Connection &c)
+{
     c.query(QStringLiteral("ROLLBACK"));
     c.query(QStringLiteral("SET @ktv_bulk_load = 0"));
 }
@@ -24,7 +26,8 @@ void rollbackBulkLoad(Connection &c) {
 
 namespace demo {
 
-bool DemoBuilder::run(QString *error) {
+bool DemoBuilder::run(QString *error)
+{
     const bool ok = begin() && insertReferenceData() && insertSubscribers() && insertLocations() &&
                     insertServices() && insertInvoices() && insertFaultTickets() &&
                     insertCompanyRows() && finish();
@@ -37,24 +40,33 @@ bool DemoBuilder::run(QString *error) {
 
 // The per-row upkeep of the ledger and name-piece triggers is skipped during the load and done
 // once at the end (finish).
-bool DemoBuilder::begin() {
+bool DemoBuilder::begin()
+{
     Result r = c_.query(QStringLiteral("SET @ktv_bulk_load = 1"));
-    if (!r.error()) r = c_.query(QStringLiteral("START TRANSACTION"));
-    if (r.error()) err_ = r.errorText();
+    if (!r.error())
+        r = c_.query(QStringLiteral("START TRANSACTION"));
+    if (r.error())
+        err_ = r.errorText();
     return !r.error();
 }
 
-bool DemoBuilder::finish() {
+bool DemoBuilder::finish()
+{
     Result r = c_.query(QStringLiteral("SET @ktv_bulk_load = 0"));
-    if (!r.error()) r = c_.query(QStringLiteral("CALL P_ft_status_frissites()"));
-    if (!r.error()) r = c_.query(QStringLiteral("CALL P_subs_name_grams_frissites()"));
-    if (!r.error()) r = c_.query(QStringLiteral("COMMIT"));
-    if (r.error()) err_ = r.errorText();
+    if (!r.error())
+        r = c_.query(QStringLiteral("CALL P_ft_status_frissites()"));
+    if (!r.error())
+        r = c_.query(QStringLiteral("CALL P_subs_name_grams_frissites()"));
+    if (!r.error())
+        r = c_.query(QStringLiteral("COMMIT"));
+    if (r.error())
+        err_ = r.errorText();
     return !r.error();
 }
 
 // Company data and counters matching the generated numbers.
-bool DemoBuilder::insertCompanyRows() {
+bool DemoBuilder::insertCompanyRows()
+{
     Inserter rs(c_, QStringLiteral("rendszer"),
                 QStringLiteral("Csoport, Azonositonev, Ertek, Leiras"), &err_);
     rs.add({I(1), S("CegNev"), S("Mecsekháti Kábeltelevízió Kft."), S("Cég neve")});
@@ -73,9 +85,11 @@ bool DemoBuilder::insertCompanyRows() {
 
 } // namespace demo
 
-bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary, QString *error) {
+bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary, QString *error)
+{
     auto fail = [&](const QString &text) {
-        if (error) *error = text;
+        if (error)
+            *error = text;
         return false;
     };
     if (!ctx.OSERVER || !ctx.OSERVER->isOpen())
@@ -84,14 +98,17 @@ bool generateDemoData(Context &ctx, const DemoOptions &opt, DemoSummary *summary
         return fail(QStringLiteral("invalid subscriber or month count"));
     Connection &c = *ctx.OSERVER;
     Result cnt = c.query(QStringLiteral("SELECT COUNT(*) AS n FROM subs"));
-    if (cnt.error()) return fail(cnt.errorText());
+    if (cnt.error())
+        return fail(cnt.errorText());
     if (cnt.row(1).integer(QStringLiteral("n")) > 0)
         return fail(QStringLiteral("the database already holds subscribers"));
 
     demo::DemoBuilder builder(c, opt);
     QString err;
-    if (!builder.run(&err) || !addReportDemoData(ctx, opt, &err)) return fail(err);
-    if (summary) *summary = builder.summary();
+    if (!builder.run(&err) || !addReportDemoData(ctx, opt, &err))
+        return fail(err);
+    if (summary)
+        *summary = builder.summary();
     return true;
 }
 

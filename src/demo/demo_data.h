@@ -11,8 +11,8 @@ namespace ktv {
 struct DemoOptions {
     int subscribers = 1000;
     quint64 seed = 1;
-    int months = 3;                     // invoiced months before the reference month
-    QDate today = QDate::currentDate(); // reference date ("today" of the data)
+    int months = 3;                        // invoiced months before the reference month
+    QDate today = QDate::currentDate();    // reference date ("today" of the data)
     // The rows the payment, invoice and association lists show: digital packages and what
     // they are counted under, registered-letter items, void receipts, bank deposits, unprinted
     // invoices and the closed years in the archive. ktv-batch demo-data writes them; tests
@@ -24,7 +24,7 @@ struct DemoSummary {
     int subscribers = 0;
     int locations = 0;
     int rates = 0;
-    int invoices = 0; // invoice headers
+    int invoices = 0;      // invoice headers
     int invoiceLines = 0;
     int payments = 0;
     int phones = 0;

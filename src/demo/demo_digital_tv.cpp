@@ -6,7 +6,8 @@ namespace ktv::demo {
 // A set-top box and a smart card at the location, its node and the card's authorisation of
 // each package (the HD base package and the extra one, when there is one).
 void DemoBuilder::addDigitalDevices(ServiceRows &rows, const Sub &s, const Loc &l,
-                                    const QDate &start, int extraPackage) {
+                                    const QDate &start, int extraPackage)
+{
     const int box = ++digitId_;
     const int card = ++digitId_;
     const QDate bought = start.addDays(-rnd_.between(10, 200));
@@ -26,7 +27,9 @@ void DemoBuilder::addDigitalDevices(ServiceRows &rows, const Sub &s, const Loc &
                 {I(l.id), I(card), I(package), DT(start, "10:10:00"), S(authorised ? "1" : "0")});
 }
 
-QString DemoBuilder::mac() {
+
+QString DemoBuilder::mac()
+{
     QStringList p;
     p << QStringLiteral("00") << QStringLiteral("1A") << QStringLiteral("2B");
     for (int k = 0; k < 3; ++k)

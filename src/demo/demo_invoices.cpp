@@ -5,7 +5,8 @@ namespace ktv::demo {
 
 // The months before the reference month, each invoiced as a billing run would, with the
 // payments that came in; then this month's telephone traffic that waits for the next run.
-bool DemoBuilder::insertInvoices() {
+bool DemoBuilder::insertInvoices()
+{
     for (size_t k = 0; k < rates_.size(); ++k)
         ratesOfLoc_[rates_[k].loc].append(int(k));
     for (const BundleDef &b : kBundles)
@@ -46,13 +47,15 @@ bool DemoBuilder::insertInvoices() {
     for (int back = opt_.months; back >= 1; --back)
         addInvoiceMonth(rows, thisMonth.addMonths(-back));
     addPendingTraffic(rows);
-    if (!flushAll({&rows.lines, &rows.headers, &rows.charges, &rows.batches})) return false;
+    if (!flushAll({&rows.lines, &rows.headers, &rows.charges, &rows.batches}))
+        return false;
     sum_.lastInvoiceNumber = invoiceNo_;
     sum_.lastReceiptNumber = receiptNo_;
     return true;
 }
 
-void DemoBuilder::addInvoiceMonth(InvoiceRows &rows, const QDate &month) {
+void DemoBuilder::addInvoiceMonth(InvoiceRows &rows, const QDate &month)
+{
     BillingMonth bm;
     bm.month = month;
     bm.kelt = month.addDays(4);
@@ -72,9 +75,11 @@ void DemoBuilder::addInvoiceMonth(InvoiceRows &rows, const QDate &month) {
                        : s.status == u'S' ? 2
                        : s.status == u'L' ? 3
                                           : -1;
-        if (sx >= 0) b.st[sx]++;
+        if (sx >= 0)
+            b.st[sx]++;
         const std::vector<Line> lines = invoiceLines(rows, s, bm);
-        if (lines.empty()) continue;
+        if (lines.empty())
+            continue;
         const double brutto = addInvoice(rows, s, lines, bm, b);
         addPayment(rows, s, bm.kelt, brutto);
     }
@@ -92,8 +97,8 @@ void DemoBuilder::addInvoiceMonth(InvoiceRows &rows, const QDate &month) {
 
 // The invoice lines of one subscriber for the month: current tariff items, bundle discounts
 // and last month's telephone traffic of every location.
-std::vector<Line> DemoBuilder::invoiceLines(InvoiceRows &rows, const Sub &s,
-                                            const BillingMonth &bm) {
+std::vector<Line> DemoBuilder::invoiceLines(InvoiceRows &rows, const Sub &s, const BillingMonth &bm)
+{
     std::vector<Line> lines;
     for (int li : locsOfSub_.value(s.id)) {
         const Loc &l = locs_[size_t(li)];
@@ -104,13 +109,16 @@ std::vector<Line> DemoBuilder::invoiceLines(InvoiceRows &rows, const Sub &s,
     return lines;
 }
 
-void DemoBuilder::addRateLines(std::vector<Line> &lines, const Loc &l, const QDate &kelt) {
+void DemoBuilder::addRateLines(std::vector<Line> &lines, const Loc &l, const QDate &kelt)
+{
     for (int ri : ratesOfLoc_.value(l.id)) {
         const Rate &r = rates_[size_t(ri)];
         const ProductDef *p = products_.value(r.product);
-        if (!current(r, kelt) || p->group == 8) continue;
+        if (!current(r, kelt) || p->group == 8)
+            continue;
         const double price = r.eft != 0 ? r.eft : p->ft;
-        if (price == 0) continue;
+        if (price == 0)
+            continue;
         lines.push_back({l.id, r.product, QString::fromUtf8(p->name), double(r.db), price, p->afa,
                          QString::fromUtf8(p->itj), QString::fromUtf8(p->me), QStringLiteral("N"),
                          QString()});
@@ -118,11 +126,13 @@ void DemoBuilder::addRateLines(std::vector<Line> &lines, const Loc &l, const QDa
 }
 
 // One discount line per component of a held bundle, by how many of its components are held.
-void DemoBuilder::addBundleLines(std::vector<Line> &lines, const Loc &l, const QDate &kelt) {
+void DemoBuilder::addBundleLines(std::vector<Line> &lines, const Loc &l, const QDate &kelt)
+{
     const QList<int> rl = ratesOfLoc_.value(l.id);
     for (int ri : rl) {
         const Rate &br = rates_[size_t(ri)];
-        if (!current(br, kelt) || products_.value(br.product)->group != 8) continue;
+        if (!current(br, kelt) || products_.value(br.product)->group != 8)
+            continue;
         const QList<const BundleDef *> parts = bundleParts_.value(br.product);
         QList<int> held;
         for (const BundleDef *bd : parts)
@@ -132,7 +142,8 @@ void DemoBuilder::addBundleLines(std::vector<Line> &lines, const Loc &l, const Q
                     held << bd->component;
         const int n = int(held.size());
         for (const BundleDef *bd : parts) {
-            if (!held.contains(bd->component) || n == 0) continue;
+            if (!held.contains(bd->component) || n == 0)
+                continue;
             const double amount = n == 1 ? bd->one : n == 2 ? bd->duo : bd->trio;
             const ProductDef *cp = products_.value(bd->component);
             lines.push_back({l.id, bd->component,
@@ -147,7 +158,8 @@ void DemoBuilder::addBundleLines(std::vector<Line> &lines, const Loc &l, const Q
 
 // Writes the invoice's lines and header with the next number; returns its gross total.
 double DemoBuilder::addInvoice(InvoiceRows &rows, const Sub &s, const std::vector<Line> &lines,
-                               const BillingMonth &bm, Batch &b) {
+                               const BillingMonth &bm, Batch &b)
+{
     static const QStringList modes = {
         QStringLiteral("Dijbeszedo"), QStringLiteral("Kihordo"), QStringLiteral("Posta"),
         QStringLiteral("Email"),      QStringLiteral("Egyeb"),   QStringLiteral("Reszletes"),
@@ -216,7 +228,9 @@ double DemoBuilder::addInvoice(InvoiceRows &rows, const Sub &s, const std::vecto
     return brutto;
 }
 
-QStringList DemoBuilder::addressCols(const Sub &s) const {
+
+QStringList DemoBuilder::addressCols(const Sub &s) const
+{
     const StreetDef &sd = kStreets[s.street - 1];
     const QString street =
         QString::fromUtf8(sd.name) + QLatin1Char(' ') + QString::fromUtf8(sd.type);

@@ -5,7 +5,8 @@ namespace ktv::demo {
 
 // A payment of the invoice according to the subscriber's payment discipline, in the way the
 // subscriber pays.
-void DemoBuilder::addPayment(InvoiceRows &rows, const Sub &s, const QDate &kelt, double brutto) {
+void DemoBuilder::addPayment(InvoiceRows &rows, const Sub &s, const QDate &kelt, double brutto)
+{
     const int grade = s.fizStatus.toInt();
     const int payChance = grade == 1   ? 100
                           : grade == 2 ? 90
@@ -13,7 +14,8 @@ void DemoBuilder::addPayment(InvoiceRows &rows, const Sub &s, const QDate &kelt,
                           : grade == 4 ? 40
                                        : 10;
     const QDate paid = kelt.addDays(rnd_.between(2, 25));
-    if (!rnd_.chance(payChance) || paid > today_) return;
+    if (!rnd_.chance(payChance) || paid > today_)
+        return;
     const double amount = std::round(brutto);
     QString tipus, comment;
     double kerekites = 0;

@@ -4,10 +4,11 @@
 
 namespace ktv::demo {
 
-const char *kSpaceTypes[] = {"utca",  "út",   "tér",       "köz",  "sor",  "sétány",
-                             "körút", "dűlő", "lakótelep", "park", "tere", "liget"};
+const char *kSpaceTypes[] = {"utca", "út", "tér", "köz", "sor", "sétány", "körút", "dűlő",
+                             "lakótelep", "park", "tere", "liget"};
 
-bool DemoBuilder::insertReferenceData() {
+bool DemoBuilder::insertReferenceData()
+{
     Inserter kt(c_, QStringLiteral("koztertip"), QStringLiteral("ktid, ktnev"), &err_);
     int ktid = 0;
     for (const char *t : kSpaceTypes)
@@ -53,8 +54,10 @@ bool DemoBuilder::insertReferenceData() {
     Inserter pdet(c_, QStringLiteral("products_detail"), QStringLiteral("cikk_id, al_cikk_id"),
                   &err_);
     for (const ProductDef &p : kProducts) {
-        if (p.group == 1 || p.group == 2 || p.group == 8) pd.add({I(p.id), S(p.name)});
-        if (p.group == 1) pdet.add({I(p.id), I(p.id == 4 ? 2 : p.id)});
+        if (p.group == 1 || p.group == 2 || p.group == 8)
+            pd.add({I(p.id), S(p.name)});
+        if (p.group == 1)
+            pdet.add({I(p.id), I(p.id == 4 ? 2 : p.id)});
     }
 
     Inserter dt(c_, QStringLiteral("digit_types"),

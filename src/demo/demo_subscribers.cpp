@@ -6,24 +6,23 @@ namespace ktv::demo {
 
 namespace {
 
-const char *kFamily[] = {
-    "Nagy",    "Kovács", "Tóth",    "Szabó",  "Horváth", "Varga",   "Kiss",     "Molnár", "Németh",
-    "Farkas",  "Balogh", "Papp",    "Takács", "Juhász",  "Lakatos", "Mészáros", "Oláh",   "Simon",
-    "Rácz",    "Fekete", "Szalai",  "Török",  "Fehér",   "Balázs",  "Gál",      "Kis",    "Szűcs",
-    "Kocsis",  "Orsós",  "Pintér",  "Fodor",  "Szalai",  "Sipos",   "Magyar",   "Lukács", "Gulyás",
-    "Biró",    "Király", "Katona",  "László", "Jakab",   "Bogdán",  "Sándor",   "Boros",  "Fazekas",
-    "Kelemen", "Antal",  "Somogyi", "Orosz",  "Vincze"};
-const char *kMale[] = {"László", "István", "József", "János",  "Zoltán", "Sándor", "Gábor",
-                       "Ferenc", "Attila", "Péter",  "Tamás",  "Zsolt",  "Tibor",  "András",
-                       "Csaba",  "Imre",   "Lajos",  "György", "Balázs", "Róbert"};
-const char *kFemale[] = {"Mária",  "Erzsébet",  "Katalin",   "Ilona",   "Éva",
-                         "Anna",   "Zsuzsanna", "Margit",    "Judit",   "Ágnes",
-                         "Andrea", "Erika",     "Krisztina", "Irén",    "Eszter",
-                         "Mónika", "Edit",      "Gabriella", "Szilvia", "Anikó"};
-const char *kCompanyWords[] = {"Mecsek", "Dráva",  "Duna",     "Baranya",   "Tettye",
-                               "Zengő",  "Pannon", "Villányi", "Szent Mór", "Harkányi"};
+const char *kFamily[] = {"Nagy", "Kovács", "Tóth", "Szabó", "Horváth", "Varga", "Kiss",
+                         "Molnár", "Németh", "Farkas", "Balogh", "Papp", "Takács", "Juhász",
+                         "Lakatos", "Mészáros", "Oláh", "Simon", "Rácz", "Fekete", "Szalai",
+                         "Török", "Fehér", "Balázs", "Gál", "Kis", "Szűcs", "Kocsis", "Orsós",
+                         "Pintér", "Fodor", "Szalai", "Sipos", "Magyar", "Lukács", "Gulyás",
+                         "Biró", "Király", "Katona", "László", "Jakab", "Bogdán", "Sándor",
+                         "Boros", "Fazekas", "Kelemen", "Antal", "Somogyi", "Orosz", "Vincze"};
+const char *kMale[] = {"László", "István", "József", "János", "Zoltán", "Sándor", "Gábor",
+                       "Ferenc", "Attila", "Péter", "Tamás", "Zsolt", "Tibor", "András",
+                       "Csaba", "Imre", "Lajos", "György", "Balázs", "Róbert"};
+const char *kFemale[] = {"Mária", "Erzsébet", "Katalin", "Ilona", "Éva", "Anna", "Zsuzsanna",
+                         "Margit", "Judit", "Ágnes", "Andrea", "Erika", "Krisztina", "Irén",
+                         "Eszter", "Mónika", "Edit", "Gabriella", "Szilvia", "Anikó"};
+const char *kCompanyWords[] = {"Mecsek", "Dráva", "Duna", "Baranya", "Tettye", "Zengő",
+                               "Pannon", "Villányi", "Szent Mór", "Harkányi"};
 const char *kCompanyKinds[] = {"Kft.", "Bt.", "Zrt.", "Kft.", "Bt."};
-const char *kCompanyTrades[] = {"Építőipari", "Kereskedelmi",  "Szolgáltató",  "Vendéglátó",
+const char *kCompanyTrades[] = {"Építőipari", "Kereskedelmi", "Szolgáltató", "Vendéglátó",
                                 "Autójavító", "Mezőgazdasági", "Informatikai", "Fuvarozó"};
 
 const char *kTipus[] = {"Magánszemély", "Egyéni vállalkozó", "Cég", "Intézmény"};
@@ -32,7 +31,8 @@ const char *kKorlevel[] = {"Postai levél", "E-mail", "Nem kér levelet"};
 
 } // namespace
 
-Sub DemoBuilder::makeSubscriber(int id) {
+Sub DemoBuilder::makeSubscriber(int id)
+{
     Sub s;
     s.id = id;
     s.city = rnd_.below(kCityCount) + 1;
@@ -46,7 +46,8 @@ Sub DemoBuilder::makeSubscriber(int id) {
         s.szint = QString::number(rnd_.between(0, 10));
         s.ajto = QString::number(rnd_.between(1, 12));
     }
-    if (rnd_.chance(5)) s.hrsz = QString::number(rnd_.between(100, 4999));
+    if (rnd_.chance(5))
+        s.hrsz = QString::number(rnd_.between(100, 4999));
     // Stored as the subscriber editor would store it.
     s.hsz = desk::composedHouseNumber(s.hazszam, s.epulet, s.lepcsohaz, s.szint, s.ajto, s.hrsz);
     const int tipusRoll = rnd_.below(100);
@@ -75,8 +76,10 @@ Sub DemoBuilder::makeSubscriber(int id) {
     const int st = rnd_.below(100);
     s.status = st < 85 ? u'A' : st < 89 ? u'S' : st < 95 ? u'M' : st < 97 ? u'L' : u'U';
     s.szerzdat = today_.addDays(-rnd_.between(60, 365 * 9));
-    if (s.status == u'U') s.szerzdat = today_.addDays(-rnd_.between(0, 20));
-    if (s.status == u'M') s.endDate = today_.addDays(-rnd_.between(10, 700));
+    if (s.status == u'U')
+        s.szerzdat = today_.addDays(-rnd_.between(0, 20));
+    if (s.status == u'M')
+        s.endDate = today_.addDays(-rnd_.between(10, 700));
     const int fm = rnd_.below(100);
     s.fizmod = QString::fromUtf8(kFizmod[fm < 45 ? 0 : fm < 70 ? 1 : fm < 90 ? 2 : 3]);
     s.bankId = s.fizmod == QLatin1String("BANK") ? (rnd_.chance(60) ? 1 : 6) : 0;
@@ -92,7 +95,8 @@ Sub DemoBuilder::makeSubscriber(int id) {
 }
 
 // The row of `subs`; the personal details that nothing else refers to are drawn here.
-QStringList DemoBuilder::subscriberRow(const Sub &s) {
+QStringList DemoBuilder::subscriberRow(const Sub &s)
+{
     const bool person = s.tipus2 == QLatin1String("lakossági") || !s.name2.isEmpty();
     const bool bank = s.bankId > 0;
     QString account;
@@ -152,7 +156,8 @@ QStringList DemoBuilder::subscriberRow(const Sub &s) {
             S(QString(s.status))};
 }
 
-bool DemoBuilder::insertSubscribers() {
+bool DemoBuilder::insertSubscribers()
+{
     subs_.reserve(size_t(opt_.subscribers));
     for (int i = 0; i < opt_.subscribers; ++i)
         subs_.push_back(makeSubscriber(i + 1));
@@ -166,7 +171,8 @@ bool DemoBuilder::insertSubscribers() {
                 &err_);
     for (const Sub &s : subs_)
         in.add(subscriberRow(s));
-    if (!in.flush()) return false;
+    if (!in.flush())
+        return false;
     sum_.subscribers = in.rows();
     return true;
 }
@@ -174,7 +180,8 @@ bool DemoBuilder::insertSubscribers() {
 // ------------------------------------------------------------------ service locations
 
 // One location at the subscriber's address, a second one elsewhere for a few.
-bool DemoBuilder::insertLocations() {
+bool DemoBuilder::insertLocations()
+{
     for (const Sub &s : subs_) {
         const int n = rnd_.chance(8) ? 2 : 1;
         for (int k = 0; k < n; ++k) {
@@ -197,7 +204,8 @@ bool DemoBuilder::insertLocations() {
                   QString::fromUtf8(kStreets[l.street - 1].type) + QLatin1Char(' ') + l.hsz),
                 I(l.city), I(l.street), S(l.hsz),
                 S(QStringLiteral("%1/%2").arg(rnd_.between(1, 40)).arg(rnd_.between(1, 99)))});
-    if (!pl.flush()) return false;
+    if (!pl.flush())
+        return false;
     sum_.locations = int(locs_.size());
     return true;
 }

@@ -3,7 +3,8 @@
 
 namespace ktv::demo {
 
-bool DemoBuilder::insertServices() {
+bool DemoBuilder::insertServices()
+{
     ServiceRows rows{
         Inserter(c_, QStringLiteral("rates"),
                  QStringLiteral("id, provlocation_id, sub_id, product_id, db, eft, kezdete, lej, "
@@ -38,16 +39,20 @@ bool DemoBuilder::insertServices() {
 
 // Television, internet and telephone packages of one location, an earlier package replaced
 // by the current one for some, the bundle the held packages qualify for, and digital devices.
-void DemoBuilder::addLocationServices(ServiceRows &rows, const Sub &s, const Loc &l) {
+void DemoBuilder::addLocationServices(ServiceRows &rows, const Sub &s, const Loc &l)
+{
     QDate start = s.szerzdat.addDays(rnd_.between(0, 20));
-    if (s.status == u'U') start = today_.addDays(rnd_.between(5, 30)); // not yet switched on
+    if (s.status == u'U')
+        start = today_.addDays(rnd_.between(5, 30)); // not yet switched on
     QDate end = s.status == u'M' ? s.endDate : open_;
-    if (end <= start) end = start.addDays(30);
+    if (end <= start)
+        end = start.addDays(30);
     if (s.status != u'U' && rnd_.chance(25) && start.daysTo(today_) > 400) {
         const QDate change = start.addDays(rnd_.between(100, int(start.daysTo(today_)) - 60));
         addRate(rows, l, rnd_.chance(50) ? 25 : 1, start, change, false);
         start = change;
-        if (end <= start) end = start.addDays(30);
+        if (end <= start)
+            end = start.addDays(30);
     }
     const bool tv = rnd_.chance(82);
     const bool net = rnd_.chance(tv ? 45 : 80);
@@ -58,13 +63,15 @@ void DemoBuilder::addLocationServices(ServiceRows &rows, const Sub &s, const Loc
         const int r = rnd_.below(100);
         tvProduct = r < 25 ? 1 : r < 80 ? 2 : 3;
         addRate(rows, l, tvProduct, start, end, false);
-        if (rnd_.chance(5)) addRate(rows, l, 4, start, end, false);
+        if (rnd_.chance(5))
+            addRate(rows, l, 4, start, end, false);
     }
     if (net || (!tv && !tel)) {
         const int r = rnd_.below(100);
         netProduct = r < 30 ? 5 : r < 70 ? 6 : r < 92 ? 7 : 8;
         addRate(rows, l, netProduct, start, end, false);
-        if (rnd_.chance(30)) addRate(rows, l, 15, start, end, false);
+        if (rnd_.chance(30))
+            addRate(rows, l, 15, start, end, false);
         if (s.tipus2 != QLatin1String("lakossági") && rnd_.chance(30))
             addRate(rows, l, 9, start, end, false);
     }
@@ -83,13 +90,15 @@ void DemoBuilder::addLocationServices(ServiceRows &rows, const Sub &s, const Loc
     if (digital) {
         addRate(rows, l, 16, start, end, false);
         const int extra = rnd_.chance(40) ? 17 + rnd_.below(4) : 0;
-        if (extra) addRate(rows, l, extra, start, end, false);
+        if (extra)
+            addRate(rows, l, extra, start, end, false);
         addDigitalDevices(rows, s, l, start, extra);
     }
 }
 
 void DemoBuilder::addRate(ServiceRows &rows, const Loc &l, int product, const QDate &from,
-                          const QDate &to, bool loyalty) {
+                          const QDate &to, bool loyalty)
+{
     Rate r;
     r.id = int(rates_.size()) + 1;
     r.loc = l.id;
@@ -108,12 +117,15 @@ void DemoBuilder::addRate(ServiceRows &rows, const Loc &l, int product, const QD
                     QStringLiteral("NULL"), DT(from, "08:00:00")});
 }
 
+
 // Devices in stock and free numbers of the pool.
-void DemoBuilder::addStock(ServiceRows &rows) {
+void DemoBuilder::addStock(ServiceRows &rows)
+{
     for (int k = 0; k < std::max(10, opt_.subscribers / 50); ++k) {
         const int id = ++digitId_;
         int type = 1 + rnd_.below(4);
-        if (type == 3) type = 5; // cards rather than CAM modules in stock
+        if (type == 3)
+            type = 5; // cards rather than CAM modules in stock
         rows.digits.add({I(id), I(type),
                          S(QStringLiteral("%1%2")
                                .arg(type == 5   ? "CX"

@@ -5,7 +5,8 @@ namespace ktv::demo {
 
 // The telephone package and its line, with a number of the town's area.
 void DemoBuilder::addPhoneLine(ServiceRows &rows, const Sub &s, const Loc &l, int product,
-                               const QDate &start, const QDate &end) {
+                               const QDate &start, const QDate &end)
+{
     addRate(rows, l, product, start, end, false);
     const QString number = newNumber(QString::fromUtf8(kCities[l.city - 1].area));
     phonesOfLoc_[l.id].append(number);
@@ -33,7 +34,9 @@ void DemoBuilder::addPhoneLine(ServiceRows &rows, const Sub &s, const Loc &l, in
          S("")});
 }
 
-QString DemoBuilder::newNumber(const QString &area) {
+
+QString DemoBuilder::newNumber(const QString &area)
+{
     for (;;) {
         QString n = area + QString::number(rnd_.between(200000, 999999));
         if (!usedNumbers_.contains(n)) {
@@ -46,7 +49,8 @@ QString DemoBuilder::newNumber(const QString &area) {
 // Telephone traffic of the previous month, billed now: the charge records marked with the
 // invoice's number and the whole minutes as invoice lines.
 void DemoBuilder::addTrafficLines(InvoiceRows &rows, std::vector<Line> &lines, const Sub &s,
-                                  const Loc &l, const BillingMonth &bm) {
+                                  const Loc &l, const BillingMonth &bm)
+{
     const QList<int> rl = ratesOfLoc_.value(l.id);
     for (const QString &number : phonesOfLoc_.value(l.id)) {
         bool anyRate = false;
@@ -54,7 +58,8 @@ void DemoBuilder::addTrafficLines(InvoiceRows &rows, std::vector<Line> &lines, c
             if (products_.value(rates_[size_t(ri)].product)->group == 4 &&
                 current(rates_[size_t(ri)], bm.kelt))
                 anyRate = true;
-        if (!anyRate) continue;
+        if (!anyRate)
+            continue;
         const QDate from = bm.month.addMonths(-1), to = bm.month.addDays(-1);
         const QString period = QStringLiteral("(%1-%2)").arg(dottedDate(from), dottedDate(to));
         const int calls = rnd_.between(1, 3);
@@ -69,7 +74,8 @@ void DemoBuilder::addTrafficLines(InvoiceRows &rows, std::vector<Line> &lines, c
                               S(products_.value(10)->ext), S("I"), I(invoiceNo_ + 1)});
             // Whole minutes at the gross per-minute price.
             const double minutes = std::floor(seconds / 60.0);
-            if (minutes <= 0) continue;
+            if (minutes <= 0)
+                continue;
             lines.push_back({l.id, 11, number + QLatin1Char(' ') + desc, minutes,
                              round2((mobile ? 19.9 : 4.5) * 1.27), 27, QStringLiteral("64.20.11"),
                              QStringLiteral("Perc"), QStringLiteral("T"), period});
@@ -77,13 +83,16 @@ void DemoBuilder::addTrafficLines(InvoiceRows &rows, std::vector<Line> &lines, c
     }
 }
 
+
 // This month's telephone traffic is waiting for the next run.
-void DemoBuilder::addPendingTraffic(InvoiceRows &rows) {
+void DemoBuilder::addPendingTraffic(InvoiceRows &rows)
+{
     const QDate thisMonth(today_.year(), today_.month(), 1);
     for (const Loc &l : locs_)
         for (const QString &number : phonesOfLoc_.value(l.id)) {
             const Sub &s = subs_[size_t(l.sub - 1)];
-            if (s.status == u'M' || s.status == u'U') continue;
+            if (s.status == u'M' || s.status == u'U')
+                continue;
             const QDate from = thisMonth.addMonths(-1), to = thisMonth.addDays(-1);
             const int seconds = rnd_.between(30, 4000);
             // Seconds, the net price of a started minute and the net charge, as the exchange

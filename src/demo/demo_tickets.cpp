@@ -3,7 +3,8 @@
 
 namespace ktv::demo {
 
-bool DemoBuilder::insertFaultTickets() {
+bool DemoBuilder::insertFaultTickets()
+{
     Inserter ev(
         c_, QStringLiteral("events"),
         QStringLiteral("sub_id, provlocation_id, product_id, datum, ora, panasz, panaszkat, "
@@ -13,7 +14,8 @@ bool DemoBuilder::insertFaultTickets() {
     static const char *const faults[] = {"Nincs kép",      "Szemcsés kép", "Nincs internet",
                                          "Lassú internet", "Nincs vonal",  "Recseg a telefon"};
     for (const Loc &l : locs_) {
-        if (!rnd_.chance(4)) continue;
+        if (!rnd_.chance(4))
+            continue;
         const QDate d = today_.addDays(-rnd_.between(0, 90));
         const bool done = rnd_.chance(65) && d < today_;
         const char *fault = pick(faults);

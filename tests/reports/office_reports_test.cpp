@@ -41,17 +41,18 @@ struct Figure {
 };
 
 std::optional<double> printed(const print::PageJob &job, const Figure &f) {
-    QList<std::pair<const print::Page *, const print::TextItem *>> hits;
-    for (const print::Page &p : job.pages())
-        for (const print::TextItem &t : p.texts())
-            if (t.text.startsWith(f.prefix) && t.text.endsWith(f.suffix)) hits.append({&p, &t});
+    // Copies: a page hands out its texts as a fresh list.
+    QList<std::pair<int, print::TextItem>> hits;
+    for (int i = 0; i < job.pageCount(); ++i)
+        for (const print::TextItem &t : job.page(i).texts())
+            if (t.text.startsWith(f.prefix) && t.text.endsWith(f.suffix)) hits.append({i, t});
     if (hits.isEmpty()) return std::nullopt;
-    const auto &[page, hit] = hits.at(f.index < 0 ? hits.size() + f.index : f.index);
+    const auto [page, hit] = hits.at(f.index < 0 ? hits.size() + f.index : f.index);
     if (f.x == 0)
         return number(
-            hit->text.mid(f.prefix.size(), hit->text.size() - f.prefix.size() - f.suffix.size()));
-    for (const print::TextItem &t : page->texts())
-        if (t.y == hit->y && t.x == f.x && &t != hit) return number(t.text);
+            hit.text.mid(f.prefix.size(), hit.text.size() - f.prefix.size() - f.suffix.size()));
+    for (const print::TextItem &t : job.page(page).texts())
+        if (t.y == hit.y && t.x == f.x && t.text != hit.text) return number(t.text);
     return std::nullopt;
 }
 

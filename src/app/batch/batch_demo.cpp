@@ -1,15 +1,16 @@
 // ktv-batch demo-data: fills an empty working database with generated subscribers.
 #include "batch/batch.h"
 
-#include "core/text_conv.h"
 #include "demo/demo_data.h"
+#include "core/text_conv.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
 
 namespace ktv::batch {
 
-static int demoData(Env &env) {
+static int demoData(Env &env)
+{
     DemoOptions opt;
     bool ok = true;
     opt.subscribers = env.opt(QStringLiteral("subscribers"), QStringLiteral("1000")).toInt(&ok);
@@ -29,14 +30,14 @@ static int demoData(Env &env) {
         return 2;
     }
     if (env.options.contains(QStringLiteral("today"))) {
-        opt.today =
-            QDate::fromString(env.opt(QStringLiteral("today")), QStringLiteral("yyyy.MM.dd"));
+        opt.today = QDate::fromString(env.opt(QStringLiteral("today")), QStringLiteral("yyyy.MM.dd"));
         if (!opt.today.isValid()) {
             std::fprintf(stderr, "demo-data: --today must be yyyy.mm.dd\n");
             return 2;
         }
     }
-    if (!env.connect(true)) return 1;
+    if (!env.connect(true))
+        return 1;
     QElapsedTimer t;
     t.start();
     DemoSummary s;
@@ -52,12 +53,12 @@ static int demoData(Env &env) {
     return 0;
 }
 
-void addDemoCommands(QList<Command> &out) {
-    out.append(
-        {QStringLiteral("demo-data"),
-         QStringLiteral("demo-data --subscribers N --seed S [--months M] [--today yyyy.mm.dd]"
-                        "    fills an empty database with generated data"),
-         demoData});
+void addDemoCommands(QList<Command> &out)
+{
+    out.append({QStringLiteral("demo-data"),
+                QStringLiteral("demo-data --subscribers N --seed S [--months M] [--today yyyy.mm.dd]"
+                               "    fills an empty database with generated data"),
+                demoData});
 }
 
 } // namespace ktv::batch
