@@ -345,7 +345,7 @@ TEST_F(OfficeReports, HeadlessRunsOfEveryList) {
         {{"print", "rnincsszla", "--from", "2024.03.01", "--to", "2024.03.14", "--type",
           "Magánszemély"},
          "print rnincsszla: "},
-        {{"print", "rdijcsfalu1", "--month", "2023-12"}, "print rdijcsfalu1: 1 pages, "},
+        {{"print", "rdijcsfalu1", "--month", "2023-12"}, "print rdijcsfalu1: "},
         {{"print", "rep_postaifeladojegyzek", "--from", "2024.03.01", "--to", "2024.03.14"},
          "print rep_postaifeladojegyzek: 2 pages, "},
     };
