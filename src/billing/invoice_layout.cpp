@@ -91,12 +91,12 @@ public:
         footers();
         if (!earlier_) telephoneDetail();
         // The cheque takes the bottom of the page.
-        if (y_ >= 200) breakPage();
+        if (y_ >= 200) newPage();
         cheque();
     }
 
 private:
-    void breakPage() {
+    void newPage() {
         job_.text(200, y_ + 10,
                   QString::number(page_) +
                       QStringLiteral(". oldal vége, folytatás a következo lapon"),
@@ -168,7 +168,7 @@ private:
                               groupedCents(v.vat, kBalanceScale), whole(v.gross));
                 y_ += advance;
             }
-            if (y_ > (earlier_ ? 260 : 245)) breakPage();
+            if (y_ > (earlier_ ? 260 : 245)) newPage();
         }
     }
 

@@ -13,6 +13,11 @@ struct DemoOptions {
     quint64 seed = 1;
     int months = 3;                        // invoiced months before the reference month
     QDate today = QDate::currentDate();    // reference date ("today" of the data)
+    // The rows the payment, invoice and association lists show: digital packages and what
+    // they are counted under, registered-letter items, void receipts, bank deposits, unprinted
+    // invoices and the closed years in the archive. ktv-batch demo-data writes them; tests
+    // that need a ledger of the current year only leave them out.
+    bool reportRows = false;
 };
 
 struct DemoSummary {

@@ -66,6 +66,13 @@ QString invoiceLineCondition(const QString &a) {
     return QStringLiteral("%1.jel = 'S' AND IFNULL(%1.storno, ' ') <> 'F'").arg(a);
 }
 
+QString bothLedgers(const QString &select) {
+    QString live = select, archive = select;
+    return live.replace(QStringLiteral("{T}"), QStringLiteral("invoices")) +
+           QStringLiteral(" UNION ALL ") +
+           archive.replace(QStringLiteral("{T}"), QStringLiteral("invoices_archive"));
+}
+
 QString addressText(const Row &row, const QString &sep) {
     return row.str(QStringLiteral("varos")).trimmed() + sep +
            row.str(QStringLiteral("utca")).trimmed() + QLatin1Char(' ') +

@@ -25,6 +25,10 @@ struct StatSheet {
     // The totals the chart shows: category and amount.
     QList<QPair<QString, double>> chart;
     QString chartTitle;
+    // Optional second chart: amounts per category (rows) and series (columns), stacked.
+    QStringList seriesNames;
+    QList<QPair<QString, QList<double>>> seriesRows;
+    QString seriesTitle;
     bool empty() const { return heads.isEmpty(); }
 };
 
@@ -85,6 +89,10 @@ QString invoiceLineCondition(const QString &alias = QStringLiteral("i"));
 
 // Town, separator, street, a blank and house number from the columns varos, utca and hsz.
 QString addressText(const Row &row, const QString &sep);
+
+// Both ledgers: the statement `select` (which names the table as {T}) once over `invoices` and
+// once over `invoices_archive`, joined keeping equal rows.
+QString bothLedgers(const QString &select);
 
 // CIKKGYUJT: the distinct product names.
 std::optional<QStringList> CIKKGYUJT(Context &ctx);

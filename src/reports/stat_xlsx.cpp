@@ -55,6 +55,38 @@ bool writeStatXlsx(const StatSheet &sheet, const QString &file, QString *error) 
         opt.y_scale = 1.5;
         worksheet_insert_chart_opt(totals, 0, 3, chart, &opt);
     }
+    if (!sheet.seriesRows.isEmpty() && !sheet.seriesNames.isEmpty()) {
+        // The amounts per category and series, and a stacked column chart of them.
+        lxw_worksheet *matrix = workbook_add_worksheet(wb, "Idősor");
+        const QByteArray sheetName = QByteArrayLiteral("Idősor");
+        worksheet_set_column(matrix, 0, 0, 14, nullptr);
+        for (int c = 0; c < sheet.seriesNames.size(); ++c)
+            worksheet_write_string(matrix, 0, lxw_col_t(c + 1),
+                                   sheet.seriesNames.at(c).toUtf8().constData(), bold);
+        for (int r = 0; r < sheet.seriesRows.size(); ++r) {
+            const auto &[category, values] = sheet.seriesRows.at(r);
+            worksheet_write_string(matrix, lxw_row_t(r + 1), 0, category.toUtf8().constData(),
+                                   nullptr);
+            for (int c = 0; c < values.size(); ++c)
+                worksheet_write_number(matrix, lxw_row_t(r + 1), lxw_col_t(c + 1), values.at(c),
+                                       money);
+        }
+        lxw_chart *chart = workbook_add_chart(wb, LXW_CHART_COLUMN_STACKED);
+        const lxw_row_t last = lxw_row_t(sheet.seriesRows.size());
+        for (int c = 0; c < sheet.seriesNames.size(); ++c) {
+            lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+            chart_series_set_categories(series, sheetName.constData(), 1, 0, last, 0);
+            chart_series_set_values(series, sheetName.constData(), 1, lxw_col_t(c + 1), last,
+                                    lxw_col_t(c + 1));
+            chart_series_set_name_range(series, sheetName.constData(), 0, lxw_col_t(c + 1));
+        }
+        const QByteArray title = sheet.seriesTitle.toUtf8();
+        chart_title_set_name(chart, title.constData());
+        lxw_chart_options opt = {};
+        opt.x_scale = 2.5;
+        opt.y_scale = 1.5;
+        worksheet_insert_chart_opt(matrix, lxw_row_t(last + 2), 0, chart, &opt);
+    }
     return closeWorkbook(wb, error);
 }
 

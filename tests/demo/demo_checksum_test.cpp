@@ -16,13 +16,15 @@ namespace {
 
 // Table -> "rows:crc" for seed 42, 200 subscribers, 3 months, reference day 2024.03.14,
 // recorded from the generator as it stood in core/demo_data.cpp before it was split into demo/,
-// and taken again when the pending traffic got its minute prices and the report data was added.
+// taken again when the pending traffic got its minute prices and the report data was added,
+// and again when the payment and invoice lists got their rows (bank deposits, void receipts,
+// unprinted invoices, the closed year in the archive).
 // Update these values ONLY when the demo content changes on purpose (new tables or rows in the
 // generator); a refactoring of the generator must leave them as they are.
 const std::map<QString, QString> kExpected = {
     {QStringLiteral("akcios"), QStringLiteral("7:13475333741")},
     {QStringLiteral("banks"), QStringLiteral("9:10889646002")},
-    {QStringLiteral("bank_deposits"), QStringLiteral("0:0")},
+    {QStringLiteral("bank_deposits"), QStringLiteral("495:1066005635930")},
     {QStringLiteral("campaigns"), QStringLiteral("0:0")},
     {QStringLiteral("campaign_descr"), QStringLiteral("0:0")},
     {QStringLiteral("cities"), QStringLiteral("24:49034835263")},
@@ -32,15 +34,15 @@ const std::map<QString, QString> kExpected = {
     {QStringLiteral("digit_states"), QStringLiteral("77:177948031561")},
     {QStringLiteral("digit_types"), QStringLiteral("5:12673690610")},
     {QStringLiteral("events"), QStringLiteral("12:20740016321")},
-    {QStringLiteral("invoiceheaders"), QStringLiteral("542:1148631365882")},
-    {QStringLiteral("invoices"), QStringLiteral("2115:4569382604387")},
-    {QStringLiteral("invoices_archive"), QStringLiteral("0:0")},
+    {QStringLiteral("invoiceheaders"), QStringLiteral("542:1141749937051")},
+    {QStringLiteral("invoices"), QStringLiteral("1418:3126579638239")},
+    {QStringLiteral("invoices_archive"), QStringLiteral("697:1465555088013")},
     {QStringLiteral("koztertip"), QStringLiteral("12:26900068400")},
     {QStringLiteral("ksa_logs"), QStringLiteral("0:0")},
     {QStringLiteral("nf_invoices"), QStringLiteral("298:639876007443")},
     {QStringLiteral("phones"), QStringLiteral("55:115510903174")},
-    {QStringLiteral("products"), QStringLiteral("28:50161949131")},
-    {QStringLiteral("products_detail"), QStringLiteral("5:11635954296")},
+    {QStringLiteral("products"), QStringLiteral("29:57733083493")},
+    {QStringLiteral("products_detail"), QStringLiteral("12:26119012998")},
     {QStringLiteral("product_descs"), QStringLiteral("13:24000759218")},
     {QStringLiteral("provlocations"), QStringLiteral("228:488379145899")},
     {QStringLiteral("rates"), QStringLiteral("597:1290570306605")},
@@ -99,6 +101,7 @@ TEST(DemoChecksum, SameRowsAsRecorded) {
     opt.seed = 42;
     opt.months = 3;
     opt.today = QDate(2024, 3, 14);
+    opt.reportRows = true;
     DemoSummary s;
     QString error;
     ASSERT_TRUE(generateDemoData(*env.ctx, opt, &s, &error)) << error.toStdString();

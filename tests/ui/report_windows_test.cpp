@@ -5,6 +5,9 @@
 #include "support/test_schema.h"
 #include "ui/core/date_field.h"
 #include "ui/core/main_window.h"
+#include "ui/reports/association_windows.h"
+#include "ui/reports/invoice_list_windows.h"
+#include "ui/reports/payment_report_window.h"
 #include "ui/reports/report_windows.h"
 #include "window_shot.h"
 
@@ -119,9 +122,70 @@ TEST_F(ReportWindows, MenuItemsOfTheListsAreEnabled) {
     ui::MainWindow mw(*env.ctx);
     for (const char *op :
          {"RSZLAKSZAMA", "RFOGYSTAT", "RDIJCSOM", "RDIJLEJAR", "RDIJCSFALU", "RPROGCSOM",
-          "RUGYFDIJCSOM", "RTELLIMIT", "RTELSZLARESZLETES", "RSZOLGVAL"}) {
+          "RUGYFDIJCSOM", "RTELLIMIT", "RTELSZLARESZLETES", "RSZOLGVAL", "RBEFIZNEW", "RSZLALISTA",
+          "RSZLANONYOMTATVA", "RNINCSSZLA", "RDIJCSFALU1", "REP_POSTAIFELADOJEGYZEK"}) {
         QAction *a = mw.findChild<QAction *>(QLatin1String(op));
         ASSERT_NE(a, nullptr) << op;
         EXPECT_TRUE(a->isEnabled()) << op;
     }
+}
+
+TEST_F(ReportWindows, PaymentFilterBoxesAndTheirSwitch) {
+    env.db.exec(QStringLiteral(
+        "INSERT INTO invoices (sub_id, biz, datum, db, ft, jel, tipus, storno) VALUES "
+        "(1, '77', CURDATE(), 1, 4000, 'B', 'PTAR', ' '), (1, '78', CURDATE(), 1, 900, 'B', "
+        "'OTP', ' ')"));
+    ui::PaymentFilterWindow w(*env.ctx);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Befizetés szűrőfeltételeinek megadása - ver:2.0"));
+    ASSERT_EQ(w.typeBoxes.size(), 19);
+    EXPECT_EQ(w.typeBoxes.at(17)->objectName(), QStringLiteral("C18"));
+    EXPECT_EQ(w.typeBoxes.at(17)->text(), QStringLiteral("Sárga csekk"));
+    EXPECT_EQ(w.typeBoxes.at(18)->text(), QStringLiteral("Egyéb"));
+    // "Összes ki/be jelölése" sets every type box and both summary boxes to its own state.
+    w.changeAll->setChecked(false);
+    for (QCheckBox *c : w.typeBoxes)
+        EXPECT_FALSE(c->isChecked());
+    EXPECT_FALSE(w.summary->isChecked());
+    EXPECT_FALSE(w.monthly->isChecked());
+    w.changeAll->setChecked(true);
+    EXPECT_TRUE(w.monthly->isChecked());
+    w.monthly->setChecked(false);
+    w.findChild<QCheckBox *>(QStringLiteral("C16"))->setChecked(false);
+    const reports::PaymentFilter f = w.filter();
+    EXPECT_FALSE(f.boxes.contains(QStringLiteral("C16")));
+    EXPECT_TRUE(f.summary);
+    print::PageJob got;
+    w.sinks.preview = [&](const print::PageJob &job, const QString &) { got = job; };
+    w.show();
+    test::shot(&w, "befszurnew");
+    w.findChild<QPushButton *>(QStringLiteral("Button_1"))->click();
+    ASSERT_EQ(got.pageCount(), 1);
+    // Only the cash payment: the OTP box was unticked.
+    EXPECT_NE(got.page(0).findText(QStringLiteral("ÖSSZESEN: 4 000")), nullptr);
+}
+
+TEST_F(ReportWindows, GroupFilterAndTheMonthOnlyDateWindow) {
+    env.db.exec(QStringLiteral(
+        "INSERT INTO subs (id, name, city_id, aktiv, tipus) VALUES (1, 'Kovács Anna', 1, 'A', "
+        "'Cég'), (2, 'Nagy Béla', 1, 'A', 'Magánszemély')"));
+    ui::GroupFilterWindow w(*env.ctx);
+    EXPECT_FALSE(w.type->isEnabled());
+    w.chooseType->setChecked(true);
+    EXPECT_TRUE(w.type->isEnabled());
+    w.type->setCurrentText(QStringLiteral("Magánszemély"));
+    EXPECT_EQ(w.filter().type, QStringLiteral("Magánszemély"));
+    print::PageJob got;
+    w.sinks.preview = [&](const print::PageJob &job, const QString &) { got = job; };
+    w.show();
+    test::shot(&w, "csopszur");
+    w.findChild<QPushButton *>(QStringLiteral("ButtonStart"))->click();
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(got.pageCount(), 1);
+    // Subscriber 1 is invoiced today and is a company anyway.
+    EXPECT_NE(got.page(0).findText(QStringLiteral("Nagy Béla")), nullptr);
+    EXPECT_NE(got.page(0).findText(QStringLiteral("ÖSSZESEN: 1 Ügyfél")), nullptr);
+
+    ui::PostalListWindow postal(*env.ctx);
+    EXPECT_EQ(postal.from->date().day(), 1);
+    EXPECT_EQ(postal.to->date().addDays(1).day(), 1);
 }

@@ -23,6 +23,7 @@ static int demoData(Env &env)
         std::fprintf(stderr, "demo-data: --seed must be a number\n");
         return 2;
     }
+    opt.reportRows = true;
     opt.months = env.opt(QStringLiteral("months"), QStringLiteral("3")).toInt(&ok);
     if (!ok || opt.months < 0) {
         std::fprintf(stderr, "demo-data: --months must be 0 or more\n");

@@ -8,6 +8,9 @@
 #include "core/print/pdf_render.h"
 #include "core/startup.h"
 #include "core/text_conv.h"
+#include "reports/association.h"
+#include "reports/invoice_lists.h"
+#include "reports/payment_reports.h"
 #include "reports/phone_lists.h"
 #include "reports/stat_xlsx.h"
 #include "reports/statistics.h"
@@ -73,18 +76,74 @@ std::optional<ReportOutput> buildRdijcsom(Env &env, const RunInfo &run) {
     return reports::RDIJCSOM(env.ctx, run, from, to);
 }
 
-std::optional<ReportOutput> buildRfogystat(Env &env, const RunInfo &run) {
-    QDate from, to;
-    if (!period(env, from, to)) return std::nullopt;
+// --by performance|issue (performance when absent); false after printing the reason.
+bool periodBy(Env &env, reports::PeriodBy &out) {
     const QString by = env.opt(QStringLiteral("by"), QStringLiteral("performance"));
     if (by != QLatin1String("performance") && by != QLatin1String("issue")) {
         std::fprintf(stderr, "ktv-batch: --by is performance or issue\n");
+        return false;
+    }
+    out = by == QLatin1String("issue") ? reports::PeriodBy::Issue : reports::PeriodBy::Performance;
+    return true;
+}
+
+std::optional<ReportOutput> buildRfogystat(Env &env, const RunInfo &run) {
+    QDate from, to;
+    reports::PeriodBy by;
+    if (!period(env, from, to) || !periodBy(env, by)) return std::nullopt;
+    return reports::RFOGYSTAT(env.ctx, run, by, from, to);
+}
+
+std::optional<ReportOutput> buildRszlalista(Env &env, const RunInfo &run) {
+    QDate from, to;
+    reports::PeriodBy by;
+    if (!period(env, from, to) || !periodBy(env, by)) return std::nullopt;
+    return reports::RSZLALISTA(env.ctx, run, by, from, to);
+}
+
+std::optional<ReportOutput> buildRszlanonyomtatva(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    return reports::RSZLANONYOMTATVA(env.ctx, run, from, to);
+}
+
+// --types PTAR,UGIRO,... names the payment types (EGYEB: the types no box names); all boxes
+// when absent.
+std::optional<ReportOutput> buildRbefiznew(Env &env, const RunInfo &run) {
+    reports::PaymentFilter f;
+    if (!period(env, f.from, f.to)) return std::nullopt;
+    const QStringList types =
+        env.opt(QStringLiteral("types")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const reports::PaymentTypeBox &b : reports::paymentTypeBoxes()) {
+        const QString name = b.tipus.isEmpty() ? QStringLiteral("EGYEB") : b.tipus;
+        if (types.isEmpty() || types.contains(name, Qt::CaseInsensitive)) f.boxes << b.box;
+    }
+    if (f.boxes.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: --types names no payment type\n");
         return std::nullopt;
     }
-    return reports::RFOGYSTAT(env.ctx, run,
-                              by == QLatin1String("issue") ? reports::PeriodBy::Issue
-                                                           : reports::PeriodBy::Performance,
-                              from, to);
+    f.summary = !env.flag(QStringLiteral("detail"));
+    f.monthly = env.flag(QStringLiteral("monthly"));
+    return reports::RBEFIZNEW(env.ctx, run, f);
+}
+
+std::optional<ReportOutput> buildRdijcsfalu1(Env &env, const RunInfo &run) {
+    const QDate month = QDate::fromString(env.opt(QStringLiteral("month")) + QStringLiteral("-01"),
+                                          QStringLiteral("yyyy-MM-dd"));
+    if (!month.isValid()) {
+        std::fprintf(stderr, "ktv-batch: --month needs yyyy-mm\n");
+        return std::nullopt;
+    }
+    return reports::RDIJCSFALU1(env.ctx, run, month);
+}
+
+std::optional<ReportOutput> buildPostalList(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    QString picture = env.ctx.path(QStringLiteral("postai_feladojegyzek.png"));
+    if (!QFile::exists(picture))
+        picture = QStringLiteral(KTV_SOURCE_DIR "/data/postai_feladojegyzek.png");
+    return reports::REP_POSTAIFELADOJEGYZEK(env.ctx, run, from, to, picture);
 }
 
 std::optional<ReportOutput> buildRdijcsfalu(Env &env, const RunInfo &run) {
@@ -147,6 +206,14 @@ perTown(Env &env,
         all->sheet.chart += out->sheet.chart;
     }
     return all;
+}
+
+std::optional<ReportOutput> buildRnincsszla(Env &env, const RunInfo &run) {
+    QDate from, to;
+    if (!period(env, from, to)) return std::nullopt;
+    return perTown(env, [&](const reports::SubscriberFilter &f) {
+        return reports::RNINCSSZLA(env.ctx, run, f, from, to);
+    });
 }
 
 std::optional<ReportOutput> buildRprogcsom(Env &env, const RunInfo &run) {
@@ -282,6 +349,15 @@ const ReportCommand kReports[] = {
     {"rdijcsom", "--from yyyy.mm.dd --to yyyy.mm.dd", buildRdijcsom},
     {"rfogystat", "--from yyyy.mm.dd --to yyyy.mm.dd [--by performance|issue]", buildRfogystat},
     {"rdijcsfalu", "--groups N,N [--from yyyy.mm.dd --to yyyy.mm.dd]", buildRdijcsfalu},
+    {"rbefiznew",
+     "--from yyyy.mm.dd --to yyyy.mm.dd [--types PTAR,UGIRO,...,EGYEB] [--monthly] [--detail]",
+     buildRbefiznew},
+    {"rszlalista", "--from yyyy.mm.dd --to yyyy.mm.dd [--by performance|issue]", buildRszlalista},
+    {"rszlanonyomtatva", "--from yyyy.mm.dd --to yyyy.mm.dd", buildRszlanonyomtatva},
+    {"rnincsszla", "--from yyyy.mm.dd --to yyyy.mm.dd [--type T] [--towns NAME,NAME]",
+     buildRnincsszla},
+    {"rdijcsfalu1", "--month yyyy-mm", buildRdijcsfalu1},
+    {"rep_postaifeladojegyzek", "--from yyyy.mm.dd --to yyyy.mm.dd", buildPostalList},
 };
 
 int runReport(Env &env, const ReportCommand &cmd) {

@@ -9,6 +9,9 @@
 #include "ui/core/list_pickers.h"
 #include "ui/core/main_window.h"
 #include "ui/print/print_preview.h"
+#include "ui/reports/association_windows.h"
+#include "ui/reports/invoice_list_windows.h"
+#include "ui/reports/payment_report_window.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -119,11 +122,11 @@ PeriodFilterWindow::PeriodFilterWindow(Context &ctx, const QString &objectName, 
     to_ = new DateField(ctx.dialogs(), this, QStringLiteral("VMig"));
     from_->setDate(QDate::currentDate());
     to_->setDate(QDate::currentDate());
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Mettől"), from_);
-    form->addRow(QStringLiteral("Meddig"), to_);
-    form->addRow(QStringLiteral("Nyomtató"), makePrinterBox());
-    lay->addLayout(form);
+    form_ = new QFormLayout;
+    form_->addRow(QStringLiteral("Mettől"), from_);
+    form_->addRow(QStringLiteral("Meddig"), to_);
+    form_->addRow(QStringLiteral("Nyomtató"), makePrinterBox());
+    lay->addLayout(form_);
     lay->addWidget(makeProgress());
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -145,6 +148,11 @@ PeriodFilterWindow::PeriodFilterWindow(Context &ctx, const QString &objectName, 
 void PeriodFilterWindow::start(bool asSheet) {
     if (!checkDateFields(this)) return;
     finish(run_(runInfo(), from_->date(), to_->date(), issue_ && issue_->isChecked()), asSheet);
+}
+
+void PeriodFilterWindow::onlyEndDate(const QString &label) {
+    form_->setRowVisible(from_, false);
+    if (auto *l = qobject_cast<QLabel *>(form_->labelForField(to_))) l->setText(label);
 }
 
 // FaluVal / ESzur --------------------------------------------------------------------------
@@ -459,7 +467,13 @@ void registerReportOperations(MainWindow &w) {
         {"RUGYFDIJCSOM", RUGYFDIJCSOM},
         {"RTELLIMIT", RTELLIMIT},
         {"RTELSZLARESZLETES", RTELSZLARESZLETES},
-        {"RSZOLGVAL", RSZOLGVAL}};
+        {"RSZOLGVAL", RSZOLGVAL},
+        {"RBEFIZNEW", RBEFIZNEW},
+        {"RSZLALISTA", RSZLALISTA},
+        {"RSZLANONYOMTATVA", RSZLANONYOMTATVA},
+        {"RNINCSSZLA", RNINCSSZLA},
+        {"RDIJCSFALU1", RDIJCSFALU1},
+        {"REP_POSTAIFELADOJEGYZEK", REP_POSTAIFELADOJEGYZEK}};
     for (const auto &[name, op] : ops)
         w.registerOperation(QLatin1String(name), [&w, op] { op(w.context(), &w); });
 }

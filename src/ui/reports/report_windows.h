@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
@@ -62,9 +63,12 @@ public:
     QRadioButton *issueDate() const { return issue_; }
     // "Start" (asSheet false) and "Táblázat" (asSheet true).
     void start(bool asSheet = false);
+    // Only the end date is asked, under the label `label` ("Mettől" and its label hidden).
+    void onlyEndDate(const QString &label);
 
 private:
     Run run_;
+    QFormLayout *form_ = nullptr;
     DateField *from_, *to_;
     QRadioButton *issue_ = nullptr;
 };
