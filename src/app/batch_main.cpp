@@ -80,6 +80,7 @@ static QList<Command> commands()
     addBankImportCommands(out);
     addCheckCommands(out);
     addWorksheetCommands(out);
+    addLoyaltyCommands(out);
     return out;
 }
 

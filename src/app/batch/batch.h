@@ -69,5 +69,6 @@ void addInvoiceCommands(QList<Command> &out);
 void addBankImportCommands(QList<Command> &out);
 void addCheckCommands(QList<Command> &out);
 void addWorksheetCommands(QList<Command> &out);
+void addLoyaltyCommands(QList<Command> &out);
 
 } // namespace ktv::batch
