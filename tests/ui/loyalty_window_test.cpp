@@ -136,18 +136,10 @@ TEST(LoyaltyWindow, AFormHeldByAnotherOperatorAndTheProcessedView) {
     EXPECT_TRUE(opened.endsWith("Subs/000001/201702-000001-HKN.pdf"));
 
     // Closing the preview without printing counts nothing as printed.
-    bool previewed = false;
-    ktv::test::whenModalOpens([&](QWidget *m) {
-        if (auto *pick = qobject_cast<QInputDialog *>(m)) {
-            ktv::test::whenModalOpens(
-                [&](QWidget *p) { previewed = p->objectName() == "PrintPreview"; });
-            pick->accept();
-            return;
-        }
-        previewed = m->objectName() == "PrintPreview";
-    });
+    QString preview;
+    ktv::test::whenPreviewOpens(preview);
     f.env.dialogs.queueAnswer(true);
     ui::CSOPORTOSMUNKALAPNYOMTATAS(f.ctx, nullptr);
-    EXPECT_TRUE(previewed);
+    EXPECT_EQ(preview, "PrintPreview");
     EXPECT_EQ(f.scalar("SELECT SUM(nyomtatva) FROM campaigns"), "0");
 }

@@ -135,15 +135,7 @@ TEST(WorksheetWindows, TicketFromReportToDeletion) {
 
     // The work sheet opens in the print preview.
     QString opened;
-    auto capture = [&](QWidget *m) { opened = m->objectName(); };
-    ktv::test::whenModalOpens([&](QWidget *m) {
-        if (auto *pick = qobject_cast<QInputDialog *>(m)) {
-            ktv::test::whenModalOpens(capture);
-            pick->accept();
-            return;
-        }
-        capture(m);
-    });
+    ktv::test::whenPreviewOpens(opened);
     f.button(&d, "Button_Munkalap")->click();
     EXPECT_EQ(opened, "PrintPreview");
 
