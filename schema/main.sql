@@ -547,9 +547,11 @@ CREATE TABLE events (
   panasz VARCHAR(60) NULL DEFAULT NULL,
   panaszkat VARCHAR(60) NULL DEFAULT NULL,
   hibaleir TEXT NULL DEFAULT NULL,
-  c1 VARCHAR(40) NULL DEFAULT NULL,
-  c2 VARCHAR(40) NULL DEFAULT NULL,
-  c3 VARCHAR(40) NULL DEFAULT NULL,
+  -- A clerk types at most 40 characters a line; a loyalty work order lists one change per
+  -- service code in a line.
+  c1 VARCHAR(500) NULL DEFAULT NULL,
+  c2 VARCHAR(500) NULL DEFAULT NULL,
+  c3 VARCHAR(500) NULL DEFAULT NULL,
   felv VARCHAR(40) NULL DEFAULT NULL,
   othon VARCHAR(40) NULL DEFAULT NULL,
   kiszal DATE NULL DEFAULT NULL,

@@ -81,6 +81,8 @@ static QList<Command> commands()
     addCheckCommands(out);
     addRecoveryCommands(out);
     addGroupPaymentCommands(out);
+    addWorksheetCommands(out);
+    addLoyaltyCommands(out);
     return out;
 }
 

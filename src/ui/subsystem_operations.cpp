@@ -11,6 +11,7 @@
 #include "ui/checks/check_window.h"
 #include "ui/desk/desk_window.h"
 #include "ui/digitaltv/digital_operations.h"
+#include "ui/loyalty/loyalty_operations.h"
 #include "ui/directdebit/bank_ki_window.h"
 #include "ui/directdebit/ugiro_window.h"
 #include "ui/payments/bank_deposit_window.h"
@@ -37,6 +38,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerReportOperations(w);
     registerDunningOperations(w);
     registerRecoveryOperations(w);
+    registerLoyaltyOperations(w);
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });

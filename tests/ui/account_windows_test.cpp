@@ -303,16 +303,7 @@ TEST(AccountWindows, CancelCreditAndPrintFromTheDesk)
     for (const char *name : {"Button_BefNyomtat", "Button_EgyenlegKozlo"}) {
         payments->selectRow(0);
         QString opened;
-        auto capture = [&](QWidget *m) { opened = m->objectName(); };
-        ktv::test::whenModalOpens([&](QWidget *m) {
-            // A machine with printers asks which one first.
-            if (auto *pick = qobject_cast<QInputDialog *>(m)) {
-                ktv::test::whenModalOpens(capture);
-                pick->accept();
-                return;
-            }
-            capture(m);
-        });
+        ktv::test::whenPreviewOpens(opened);
         f.button(&d, name)->click();
         EXPECT_EQ(opened, "PrintPreview") << name;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Drives modal windows from a test: the action runs once the next modal window is shown.
 #include <QApplication>
+#include <QInputDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,21 @@ inline void whenModalOpens(std::function<void(QWidget *)> action, int timeoutMs 
         }
     });
     timer->start(20);
+}
+
+// The name of the window a print opens, once it opens: the printer choice of a machine with
+// printers is answered first, then the preview's name is written to `opened` (and it closes).
+inline void whenPreviewOpens(QString &opened)
+{
+    auto capture = [&opened](QWidget *m) { opened = m->objectName(); };
+    whenModalOpens([capture](QWidget *m) {
+        if (auto *pick = qobject_cast<QInputDialog *>(m)) {
+            whenModalOpens(capture);
+            pick->accept();
+            return;
+        }
+        capture(m);
+    });
 }
 
 inline void cancelModalScripts()

@@ -79,5 +79,7 @@ void addGroupPaymentCommands(QList<Command> &out);
 // --date and --type; 0, or the exit code after the reason was printed.
 int prepareGroupList(Env &env, const QString &formatName, const QString &file,
                      payments::GroupList &list);
+void addWorksheetCommands(QList<Command> &out);
+void addLoyaltyCommands(QList<Command> &out);
 
 } // namespace ktv::batch

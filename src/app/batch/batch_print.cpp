@@ -10,6 +10,8 @@
 #include "payments/group_payments.h"
 #include "payments/receipt.h"
 #include "payments/statement.h"
+#include "worksheets/fault_tickets.h"
+#include "worksheets/worksheet_page.h"
 
 #include <cstdio>
 
@@ -131,12 +133,35 @@ bool buildGroupPayments(Env &env, print::PageJob &job)
     return true;
 }
 
+// The work sheet of one fault ticket (MLAPNYOMT), the page the desk's "Munkalap nyomtatás"
+// previews.
+bool buildWorksheet(Env &env, print::PageJob &job)
+{
+    const QString id = env.args.value(0);
+    if (id.isEmpty()) {
+        std::fprintf(stderr, "ktv-batch: print worksheet needs the ticket id\n");
+        return false;
+    }
+    if (!env.connect())
+        return false;
+    SQLTOMBTOLT(env.ctx, QStringLiteral("1"));
+    const std::optional<print::PageJob> j = worksheets::worksheetJob(env.ctx, id);
+    if (!j) {
+        std::fprintf(stderr, "ktv-batch: %s\n",
+                     worksheets::missingTicketText(id).toUtf8().constData());
+        return false;
+    }
+    job = *j;
+    return true;
+}
+
 const PrintDocument kDocuments[] = {
     {"naplo", "--log-user NAME --from yyyy.mm.dd --to yyyy.mm.dd", buildNaplo},
     {"receipt", "NUMBER", buildReceipt},
     {"ekozlo", "SUBSCRIBER-ID [--archive]", buildBalanceNotice},
     {"ugiro-list", "[--payment-mode BANK]", buildUgiroList},
     {"group-payments", "FORMAT FILE [--date yyyy.mm.dd] [--type ENTRY]", buildGroupPayments},
+    {"worksheet", "TICKET-ID", buildWorksheet},
 };
 
 int runPrint(Env &env, const PrintDocument &doc)

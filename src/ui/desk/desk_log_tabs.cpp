@@ -2,6 +2,7 @@
 
 #include "desk/desk_sheet.h"
 #include "ui/core/grid_tools.h"
+#include "ui/worksheets/fault_windows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,22 +37,88 @@ DeskFaultsTab::DeskFaultsTab(Context &ctx, QWidget *parent) : QWidget(parent), c
     l->addWidget(grid_, 1);
     auto *buttons = new QVBoxLayout;
     l->addLayout(buttons);
-    // The work-sheet and fault-ticket windows join with their subsystem.
-    const QList<QPair<QString, const char *>> captions{
-        {QStringLiteral("Munkalap nyomtatás"), "Button_Munkalap"},
-        {QStringLiteral("Hiba felvétel"), "Button_HibaFelvetel"},
-        {QStringLiteral("Felvételt javít"), "Button_FelvetelJavit"},
-        {QStringLiteral("Elhárítás"), "Button_Elharitas"},
-        {QStringLiteral("Töröl"), "Button_HibaTorol"}};
-    for (const auto &c : captions) {
-        auto *b = new QPushButton(c.first, this);
-        b->setObjectName(QLatin1String(c.second));
-        b->setEnabled(false);
+    struct Action {
+        QString caption;
+        const char *name;
+        void (DeskFaultsTab::*slot)();
+    };
+    const Action actions[] = {
+        {QStringLiteral("Munkalap nyomtatás"), "Button_Munkalap", &DeskFaultsTab::ONCLICK_MUNKALAP},
+        {QStringLiteral("Hiba felvétel"), "Button_HibaFelvetel",
+         &DeskFaultsTab::ONCLICK_HIBAFELVET},
+        {QStringLiteral("Felvételt javít"), "Button_FelvetelJavit",
+         &DeskFaultsTab::ONCLICK_FELVETELJAVIT},
+        {QStringLiteral("Elhárítás"), "Button_Elharitas", &DeskFaultsTab::ONCLICK_ELHARITAS},
+        {QStringLiteral("Töröl"), "Button_HibaTorol", &DeskFaultsTab::ONCLICK_HIBATOROL}};
+    for (const Action &a : actions) {
+        auto *b = new QPushButton(a.caption, this);
+        b->setObjectName(QLatin1String(a.name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, a.slot);
         buttons->addWidget(b);
     }
     buttons->addStretch();
+    connect(grid_, &QTableWidget::cellDoubleClicked, this,
+            [this] { ONCLICK_FELVETELJAVIT(); });
 }
 
 void DeskFaultsTab::USEREVENTS() { fillTextGrid(grid_, desk::USEREVENTS(ctx_, ctx_.st.AKTPARTID)); }
+
+QString DeskFaultsTab::selectedId() const
+{
+    const int r = grid_->currentRow();
+    if (r < 0 || r >= grid_->rowCount() || !grid_->item(r, 0) ||
+        grid_->selectionModel()->selectedRows().isEmpty())
+        return {};
+    return grid_->item(r, 0)->text().trimmed();
+}
+
+void DeskFaultsTab::refillAndSelect(const QString &id)
+{
+    USEREVENTS();
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (grid_->item(r, 0) && grid_->item(r, 0)->text().trimmed() == id.trimmed()) {
+            grid_->setCurrentCell(r, 0);
+            grid_->selectRow(r);
+            return;
+        }
+}
+
+void DeskFaultsTab::ONCLICK_MUNKALAP() { MUNKALAP(ctx_, this, selectedId()); }
+
+void DeskFaultsTab::ONCLICK_HIBAFELVET()
+{
+    if (ctx_.st.AKTPARTID.trimmed().isEmpty()) {
+        ctx_.dialogs().message(QStringLiteral("Válaszd ki az ügyfelet!"));
+        return;
+    }
+    const QString id = HIBAFELVET(ctx_, this, QString(), QString());
+    if (!id.isEmpty())
+        refillAndSelect(id);
+}
+
+void DeskFaultsTab::ONCLICK_FELVETELJAVIT()
+{
+    const QString selected = selectedId();
+    const QString id = HIBAFELVET(ctx_, this, QStringLiteral("J"), selected);
+    refillAndSelect(id.isEmpty() ? selected : id);
+}
+
+void DeskFaultsTab::ONCLICK_ELHARITAS()
+{
+    const QString selected = selectedId();
+    if (HIBELHARIT(ctx_, this, selected) || !selected.isEmpty())
+        refillAndSelect(selected);
+}
+
+void DeskFaultsTab::ONCLICK_HIBATOROL()
+{
+    const QString selected = selectedId();
+    const int r = grid_->currentRow();
+    const QString label = selected.isEmpty() || !grid_->item(r, 1) ? QString()
+                                                                    : grid_->item(r, 1)->text();
+    if (HIBATOROL(ctx_, selected, label))
+        USEREVENTS();
+}
 
 } // namespace ktv::ui

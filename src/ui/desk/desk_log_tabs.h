@@ -26,6 +26,18 @@ public:
     explicit DeskFaultsTab(Context &ctx, QWidget *parent = nullptr);
     void USEREVENTS();
     QTableWidget *grid() const { return grid_; }
+    // The id (first column) of the selected ticket, "" when none is selected.
+    QString selectedId() const;
+    // Refills the grid and selects the ticket with this id again (by id: the grid is newest
+    // first, so a row number would point at another ticket after an insert).
+    void refillAndSelect(const QString &id);
+
+    // The five buttons and the double click.
+    void ONCLICK_MUNKALAP();
+    void ONCLICK_HIBAFELVET();
+    void ONCLICK_FELVETELJAVIT();
+    void ONCLICK_ELHARITAS();
+    void ONCLICK_HIBATOROL();
 
 private:
     Context &ctx_;
