@@ -79,6 +79,7 @@ static QList<Command> commands()
     addInvoiceCommands(out);
     addBankImportCommands(out);
     addCheckCommands(out);
+    addCampaignCommands(out);
     return out;
 }
 

@@ -68,5 +68,6 @@ void addBankFileCommands(QList<Command> &out);
 void addInvoiceCommands(QList<Command> &out);
 void addBankImportCommands(QList<Command> &out);
 void addCheckCommands(QList<Command> &out);
+void addCampaignCommands(QList<Command> &out);
 
 } // namespace ktv::batch
