@@ -615,7 +615,8 @@ CREATE TABLE campaigns (
   street_name VARCHAR(60) NULL DEFAULT NULL,
   sub_hsz VARCHAR(40) NULL DEFAULT NULL,
   sub_hsz_num VARCHAR(10) NULL DEFAULT NULL,
-  sub_tel VARCHAR(25) NULL DEFAULT NULL,
+  -- The whole phone text of the member: own lines and the ticketing phone book.
+  sub_tel TEXT NULL DEFAULT NULL,
   sub_email VARCHAR(60) NULL DEFAULT NULL,
   sub_tipus VARCHAR(30) NULL DEFAULT NULL,
   korlevel_tipus VARCHAR(30) NULL DEFAULT NULL,

@@ -83,6 +83,7 @@ static QList<Command> commands()
     addGroupPaymentCommands(out);
     addWorksheetCommands(out);
     addLoyaltyCommands(out);
+    addCampaignCommands(out);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/core/event_alerts_window.h"
 #include "ui/core/naplo_window.h"
 #include "ui/billing/nav_window.h"
+#include "ui/campaigns/campaign_window.h"
 #include "ui/checks/check_window.h"
 #include "ui/desk/desk_window.h"
 #include "ui/digitaltv/digital_operations.h"
@@ -39,6 +40,7 @@ void registerSubsystemOperations(MainWindow &w)
     registerDunningOperations(w);
     registerRecoveryOperations(w);
     registerLoyaltyOperations(w);
+    w.registerOperation(QStringLiteral("KAMPANY"), [&w] { KAMPANY(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROTKSZ"), [&w] { UGIROTKSZ(w.context(), &w); });
     w.registerOperation(QStringLiteral("UGIROLISTA"), [&w] { UGIROLISTA(w.context(), &w); });
     w.registerOperation(QStringLiteral("NAV"), [&w] { NAV(w.context(), &w); });

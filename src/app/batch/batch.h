@@ -81,5 +81,6 @@ int prepareGroupList(Env &env, const QString &formatName, const QString &file,
                      payments::GroupList &list);
 void addWorksheetCommands(QList<Command> &out);
 void addLoyaltyCommands(QList<Command> &out);
+void addCampaignCommands(QList<Command> &out);
 
 } // namespace ktv::batch
