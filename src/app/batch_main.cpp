@@ -84,6 +84,7 @@ static QList<Command> commands()
     addWorksheetCommands(out);
     addLoyaltyCommands(out);
     addCampaignCommands(out);
+    addContractCommands(out);
     return out;
 }
 

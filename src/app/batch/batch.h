@@ -82,5 +82,6 @@ int prepareGroupList(Env &env, const QString &formatName, const QString &file,
 void addWorksheetCommands(QList<Command> &out);
 void addLoyaltyCommands(QList<Command> &out);
 void addCampaignCommands(QList<Command> &out);
+void addContractCommands(QList<Command> &out);
 
 } // namespace ktv::batch
