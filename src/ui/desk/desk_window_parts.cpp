@@ -2,6 +2,7 @@
 // action column, the tab set and the two timers.
 #include "ui/desk/desk_window.h"
 
+#include "ui/contracts/contract_dialog.h"
 #include "ui/core/grid_tools.h"
 #include "ui/core/text_width.h"
 #include "ui/desk/desk_account_tab.h"
@@ -162,9 +163,6 @@ QWidget *DeskWindow::buildActionColumn() {
     help->setFixedWidth(28);
     auto *contract = new QPushButton(QStringLiteral("Szerződés nyomt."), rightColumn_);
     contract->setObjectName(QStringLiteral("Button_SzerzodesNyomtat"));
-    // Contract printing joins with its subsystem.
-    help->setEnabled(false);
-    contract->setEnabled(false);
     contractRow->addWidget(help);
     contractRow->addWidget(contract);
     right->addLayout(contractRow);
@@ -178,6 +176,9 @@ QWidget *DeskWindow::buildActionColumn() {
         grid_->setFocus();
     });
     connect(status, &QPushButton::clicked, this, &DeskWindow::STATUSZCSERE);
+    connect(help, &QPushButton::clicked, this, [this] { contracts::SZERZSUGO(ctx_); });
+    connect(contract, &QPushButton::clicked, this,
+            [this] { SZERZODESTNYOMTAT(ctx_, this, rowSelected()); });
     connect(office, &QPushButton::clicked, this, [this] { GRID_TOOPENOFFICE(ctx_, this, grid_); });
     return rightColumn_;
 }
