@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QSettings>
 
 namespace ktv::test {
 
@@ -41,6 +42,17 @@ struct ContractFixture : LedgerFixture {
                 .arg(day(-400), day(-1), day(3000), day(100)) +
             QStringLiteral("INSERT INTO phones (id, telszam, sub_id, status) VALUES "
                            "(1,'309999999',1,'0'),(2,'301234567',1,'1'),(3,'301234568',1,'1')"));
+        env.db.exec("INSERT INTO `" + env.db.ticketName() +
+                    "`.phonebooks (customer_id, phone, Name, `date`, lastcall) VALUES "
+                    "(1,'+36301112233','Anna mobil','2022-01-02 10:00:00',NULL),"
+                    "(1,'+4312345678','Bécs','2022-01-03 10:00:00',NULL)");
+        const ConnectionSettings s = serverSettings();
+        auto ini = ctx.ini();
+        ini->setValue("TicketLoginDev/Server", s.host);
+        ini->setValue("TicketLoginDev/Port", s.port);
+        ini->setValue("TicketLoginDev/User", s.user);
+        ini->setValue("TicketLoginDev/Password", s.password);
+        ini->sync();
         docs = env.dir.filePath(QStringLiteral("Dokumentumok"));
         QDir().mkpath(docs);
     }

@@ -158,6 +158,7 @@ TEST(ContractPrint, fillsOdtAndDocxContracts) {
                 fx.ctx, tpl, c.step == ContractStart::Dialog ? start.packages : QString(),
                 start.expiry);
             ASSERT_TRUE(res.ok) << fx.env.dialogs.messages().join(" / ").toStdString();
+            EXPECT_EQ(fx.env.dialogs.messages().filter("SQL").join(" / ").toStdString(), "");
             const QString id6 = c.expect.value("FID");
             EXPECT_EQ(res.outPath, fx.out(id6 + QStringLiteral("Szerződés.") + fmt.ext));
             EXPECT_TRUE(fx.env.dialogs.sawText("Automatikusan kitöltött dokumentum!"));
@@ -174,6 +175,8 @@ TEST(ContractPrint, fillsOdtAndDocxContracts) {
             if (c.sub == QLatin1String("1")) {
                 EXPECT_EQ(got.value("SZCIM"), "Pécs, Fő utca 12\nPécs, Fő utca 12/B\n");
                 EXPECT_TRUE(fx.env.dialogs.sawText("Több telefonszám van az ügyfélhez rendelve"));
+                EXPECT_EQ(got.value("FTEL"),
+                          "30/999-999; 30/123-456; 30/123-456; +4312345678; 30/111-22-33; ");
             }
         }
         // An OpenDocument copy keeps its uncompressed "mimetype" entry first.
