@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QSettings>
 
 namespace ktv::test {
 
@@ -46,13 +45,7 @@ struct ContractFixture : LedgerFixture {
                     "`.phonebooks (customer_id, phone, Name, `date`, lastcall) VALUES "
                     "(1,'+36301112233','Anna mobil','2022-01-02 10:00:00',NULL),"
                     "(1,'+4312345678','Bécs','2022-01-03 10:00:00',NULL)");
-        const ConnectionSettings s = serverSettings();
-        auto ini = ctx.ini();
-        ini->setValue("TicketLoginDev/Server", s.host);
-        ini->setValue("TicketLoginDev/Port", s.port);
-        ini->setValue("TicketLoginDev/User", s.user);
-        ini->setValue("TicketLoginDev/Password", s.password);
-        ini->sync();
+        useTestTicketServer(ctx);
         docs = env.dir.filePath(QStringLiteral("Dokumentumok"));
         QDir().mkpath(docs);
     }

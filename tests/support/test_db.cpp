@@ -3,6 +3,7 @@
 #include "core/sql.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -85,6 +86,17 @@ void TestEnv::setUser(const QString &name, int admin)
     ctx->st.AUSER = User{1, name, QString(), QString(), QString(), admin, true};
     if (ctx->OSERVER)
         ctx->OSERVER->query(QStringLiteral("SET @username='%1'").arg(escapeSqlText(name)));
+}
+
+void useTestTicketServer(Context &ctx)
+{
+    const ConnectionSettings s = serverSettings();
+    auto ini = ctx.ini();
+    ini->setValue("TicketLoginDev/Server", s.host);
+    ini->setValue("TicketLoginDev/Port", s.port);
+    ini->setValue("TicketLoginDev/User", s.user);
+    ini->setValue("TicketLoginDev/Password", s.password);
+    ini->sync();
 }
 
 } // namespace ktv::test

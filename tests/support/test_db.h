@@ -12,6 +12,8 @@
 namespace ktv::test {
 
 ConnectionSettings serverSettings();
+// Points the ticketing connection of ktv.ini ([TicketLoginDev]) at the test server.
+void useTestTicketServer(Context &ctx);
 
 // Creates a uniquely named database (and its netphone and ticketing companions when
 // asked) and drops them again in the destructor.
