@@ -1,4 +1,5 @@
 #include "ui/campaigns/campaign_window.h"
+#include "ui/core/window_size.h"
 
 #include "campaigns/campaign_export.h"
 #include "core/grid_export.h"
@@ -45,6 +46,9 @@ QComboBox *comboBox(const QStringList &items, const char *name, QWidget *parent)
     c->setObjectName(QLatin1String(name));
     c->addItems(items);
     c->setMinimumWidth(140);
+    // Long town names and letter types must not widen the filter row past a small screen.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(14);
     return c;
 }
 
@@ -85,7 +89,7 @@ KampanyWindow::KampanyWindow(Context &ctx, QWidget *parent) : QDialog(parent), c
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(tabs_, 1);
     lay->addWidget(progress_);
-    resize(1200, 720);
+    resizeWithinScreen(this, 1200, 720);
 
     open = desktopOpener();
     chooseCsvFile = [this] {
@@ -146,11 +150,12 @@ QWidget *KampanyWindow::buildQueryPage() {
     auto *grid = new QGridLayout;
     grid->addWidget(label(QStringLiteral("Akciós terméklista:"), "Label_1", page), 0, 0);
     grid->addWidget(promotions_, 0, 1, 1, 2);
-    grid->addWidget(label(QStringLiteral("<-- Ide az épp aktuális akciók nevei kerülnek, amiket ki "
-                                         "kell zárni, hátha már van az előfizetőnek. Pl.: 390,406 "
-                                         "(végén nincs vessző!)"),
-                          "Label_2", page),
-                    0, 3, 1, 4);
+    QLabel *hint = label(QStringLiteral("<-- Ide az épp aktuális akciók nevei kerülnek, amiket ki "
+                                        "kell zárni, hátha már van az előfizetőnek. Pl.: 390,406 "
+                                        "(végén nincs vessző!)"),
+                         "Label_2", page);
+    hint->setWordWrap(true); // two lines rather than a window wider than a small screen
+    grid->addWidget(hint, 0, 3, 1, 4);
     grid->addWidget(label(QStringLiteral("A hűség lejárati dátuma (<=)"), "Label_6", page), 1, 0);
     auto *dates = new QHBoxLayout;
     dates->addWidget(from_);

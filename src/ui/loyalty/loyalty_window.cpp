@@ -1,4 +1,5 @@
 #include "ui/loyalty/loyalty_window.h"
+#include "ui/core/window_size.h"
 
 #include "core/sql.h"
 #include "loyalty/loyalty_import.h"
@@ -57,7 +58,7 @@ HusegFeldolg2017::HusegFeldolg2017(Context &ctx, const QString &subId, QWidget *
     setObjectName(QStringLiteral("HusegFeldolg2017"));
     setWindowTitle(QStringLiteral("Hűség szerződések feldolgozása 2017"));
     setModal(true);
-    resize(1300, 860);
+    resizeWithinScreen(this, 1300, 860);
 
     auto *head = new QHBoxLayout;
     head->addWidget(label(this, "Label_2", QStringLiteral("Előfizető:")));
