@@ -187,11 +187,7 @@ TEST(CampaignStore, WorkstationsStoringAtOnceStoreEachMemberOnce) {
             ScriptedDialogs dialogs;
             QTemporaryDir dir;
             Context ctx(dialogs, dir.path());
-            ctx.st.CSERVER = s.host;
-            ctx.st.CPORT = s.port;
-            ctx.st.CUSER = s.user;
-            ctx.st.CPASSWORD = s.password;
-            ctx.st.CDATABASE = db;
+            test::useServer(ctx, s, db);
             ctx.st.AUSER = User{i, QStringLiteral("pult%1").arg(i), {}, {}, {}, 0, true};
             const bool ok = SQL_CONNECT(ctx);
             if (ok) SQL_DATABASE_CONNECT(ctx);

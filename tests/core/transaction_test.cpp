@@ -266,11 +266,7 @@ TEST(Transaction, NothingIsSentAfterTheServerRolledTheUnitBack)
         ktv::ScriptedDialogs dialogs;
         Context ctx(dialogs, env.dir.path());
         const ConnectionSettings s = ktv::test::serverSettings();
-        ctx.st.CSERVER = s.host;
-        ctx.st.CPORT = s.port;
-        ctx.st.CUSER = s.user;
-        ctx.st.CPASSWORD = s.password;
-        ctx.st.CDATABASE = env.db.name();
+        test::useServer(ctx, s, env.db.name());
         ctx.st.AUSER = User{me + 1, QStringLiteral("w%1").arg(me), {}, {}, {}, 0, true};
         if (!SQL_CONNECT(ctx))
             return;

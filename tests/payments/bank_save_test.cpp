@@ -189,11 +189,7 @@ TEST(BankSave, TwoWorkstationsSavingTheSameListPostEveryDepositOnce) {
         QTemporaryDir dir;
         Context ctx(dialogs, dir.path());
         const ConnectionSettings s = serverSettings();
-        ctx.st.CSERVER = s.host;
-        ctx.st.CPORT = s.port;
-        ctx.st.CUSER = s.user;
-        ctx.st.CPASSWORD = s.password;
-        ctx.st.CDATABASE = db;
+        test::useServer(ctx, s, db);
         ctx.st.AUSER = User{seed, QString("pult%1").arg(seed), {}, {}, {}, 0, true};
         if (!SQL_CONNECT(ctx)) return;
         SQL_DATABASE_CONNECT(ctx);

@@ -26,11 +26,7 @@ void deskWorkSetUp(const ConnectionSettings &s, const QString &database, int see
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
     Context ctx(dialogs, dir.path());
-    ctx.st.CSERVER = s.host;
-    ctx.st.CPORT = s.port;
-    ctx.st.CUSER = s.user;
-    ctx.st.CPASSWORD = s.password;
-    ctx.st.CDATABASE = database;
+    test::useServer(ctx, s, database);
     ctx.st.AUSER = User{seed, QStringLiteral("pult%1").arg(seed), {}, {}, {}, 0, true};
     if (setUp) setUp(ctx);
     if (!SQL_CONNECT(ctx)) {

@@ -10,6 +10,15 @@
 
 namespace ktv::test {
 
+void useServer(Context &ctx, const ConnectionSettings &s, const QString &database)
+{
+    ctx.st.CSERVER = s.host;
+    ctx.st.CPORT = s.port;
+    ctx.st.CUSER = s.user;
+    ctx.st.CPASSWORD = s.password;
+    ctx.st.CDATABASE = database;
+}
+
 ConnectionSettings serverSettings()
 {
     ConnectionSettings s;

@@ -12,6 +12,8 @@
 namespace ktv::test {
 
 ConnectionSettings serverSettings();
+// Points a workstation's session at `database` of server `s` (not yet connected).
+void useServer(Context &ctx, const ConnectionSettings &s, const QString &database);
 // Points the ticketing connection of ktv.ini ([TicketLoginDev]) at the test server.
 void useTestTicketServer(Context &ctx);
 
